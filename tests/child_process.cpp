@@ -1,0 +1,198 @@
+#include "child_process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+
+extern char** environ;
+
+namespace {
+
+constexpr auto run_deadline = std::chrono::seconds(60);
+
+struct pipe_ends {
+    int read = -1;
+    int write = -1;
+};
+
+pipe_ends make_pipe()
+{
+    int ends[2];
+    // Close-on-exec keeps the test's ends out of the child; dup2 in the
+    // file actions clears the flag on the copies the child is meant to have.
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        ADD_FAILURE() << "pipe2: " << std::strerror(errno);
+    return {ends[0], ends[1]};
+}
+
+void close_if_open(int& fd)
+{
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
+
+std::vector<std::string> environment_with(const std::vector<std::string>& additions)
+{
+    std::vector<std::string> merged;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view existing = *entry;
+        const auto name = existing.substr(0, existing.find('=') + 1);
+        bool replaced = false;
+        for (const auto& addition : additions)
+            replaced = replaced || std::string_view(addition).starts_with(name);
+        if (!replaced)
+            merged.emplace_back(existing);
+    }
+    merged.insert(merged.end(), additions.begin(), additions.end());
+    return merged;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (auto& string : strings)
+        pointers.push_back(string.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+} // namespace
+
+pid_t spawn_garble(const posix_spawn_file_actions_t& actions, const child_setup& setup)
+{
+    // The test writes into pipes whose reader may be gone; it must see EPIPE,
+    // not die. The child gets the disposition the test asks for.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::vector<std::string> argument_strings{GARBLE_PATH};
+    argument_strings.insert(argument_strings.end(), setup.arguments.begin(), setup.arguments.end());
+    auto environment_strings = environment_with(setup.environment);
+    auto argv = pointers_to(argument_strings);
+    auto envp = pointers_to(environment_strings);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t signals;
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attributes, &signals);
+    if (!setup.sigpipe_ignored)
+        sigaddset(&signals, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t child = -1;
+    const int error = posix_spawn(&child, GARBLE_PATH, &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0)
+        ADD_FAILURE() << "posix_spawn " << GARBLE_PATH << ": " << std::strerror(error);
+    return child;
+}
+
+void wait_for(pid_t child, child_result& result)
+{
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status))
+        result.exit_status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        result.signal = WTERMSIG(status);
+}
+
+child_result run_garble(std::string_view input, const child_setup& setup)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+
+    pipe_ends input_pipe;
+    if (setup.input_closed)
+        posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+    else if (!setup.input_path.empty())
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, setup.input_path.c_str(), O_RDONLY, 0);
+    else {
+        input_pipe = make_pipe();
+        posix_spawn_file_actions_adddup2(&actions, input_pipe.read, STDIN_FILENO);
+    }
+
+    pipe_ends output_pipe;
+    if (setup.output_closed)
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+    else if (!setup.output_path.empty())
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, setup.output_path.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    else {
+        output_pipe = make_pipe();
+        posix_spawn_file_actions_adddup2(&actions, output_pipe.write, STDOUT_FILENO);
+    }
+
+    pipe_ends error_pipe = make_pipe();
+    posix_spawn_file_actions_adddup2(&actions, error_pipe.write, STDERR_FILENO);
+
+    const pid_t child = spawn_garble(actions, setup);
+    posix_spawn_file_actions_destroy(&actions);
+    close_if_open(input_pipe.read);
+    close_if_open(output_pipe.write);
+    close_if_open(error_pipe.write);
+    if (setup.output_reader_gone)
+        close_if_open(output_pipe.read);
+    if (input_pipe.write >= 0)
+        fcntl(input_pipe.write, F_SETFL, O_NONBLOCK);
+
+    child_result result;
+    std::size_t written = 0;
+    if (input.empty())
+        close_if_open(input_pipe.write);
+    const auto deadline = std::chrono::steady_clock::now() + run_deadline;
+    while (input_pipe.write >= 0 || output_pipe.read >= 0 || error_pipe.read >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            ADD_FAILURE() << "garble did not end within " << run_deadline.count() << " s";
+            kill(child, SIGKILL);
+            break;
+        }
+        pollfd watched[] = {{input_pipe.write, POLLOUT, 0},
+                            {output_pipe.read, POLLIN, 0},
+                            {error_pipe.read, POLLIN, 0}};
+        if (poll(watched, 3, static_cast<int>(left.count())) < 0) {
+            if (errno == EINTR)
+                continue;
+            ADD_FAILURE() << "poll: " << std::strerror(errno);
+            break;
+        }
+        if (watched[0].revents != 0) {
+            const ssize_t count = write(input_pipe.write, input.data() + written, input.size() - written);
+            if (count > 0)
+                written += static_cast<std::size_t>(count);
+            // The child may stop reading early; the rest of the input is moot.
+            if (written == input.size() || (count < 0 && errno != EAGAIN && errno != EINTR))
+                close_if_open(input_pipe.write);
+        }
+        std::pair<int&, std::string&> readers[] = {{output_pipe.read, result.output},
+                                                    {error_pipe.read, result.errors}};
+        for (std::size_t i = 0; i < 2; ++i) {
+            if (watched[i + 1].revents == 0)
+                continue;
+            char buffer[65536];
+            const ssize_t count = read(readers[i].first, buffer, sizeof buffer);
+            if (count > 0)
+                readers[i].second.append(buffer, static_cast<std::size_t>(count));
+            else if (count == 0 || errno != EINTR)
+                close_if_open(readers[i].first);
+        }
+    }
+    close_if_open(input_pipe.write);
+    close_if_open(output_pipe.read);
+    close_if_open(error_pipe.read);
+    wait_for(child, result);
+    return result;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <spawn.h>
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// How the garble under test is started. By default its standard input,
+// output and error are pipes of the test's own.
+struct child_setup {
+    std::vector<std::string> arguments;   // after the program name
+    std::vector<std::string> environment; // NAME=value, over the test's own
+    std::string input_path;               // standard input opened from here
+    std::string output_path;              // standard output opened here
+    bool input_closed = false;
+    bool output_closed = false;
+    bool output_reader_gone = false; // nobody reads the output pipe
+    bool sigpipe_ignored = false;    // otherwise SIGPIPE has its default action
+};
+
+struct child_result {
+    std::string output;
+    std::string errors;
+    int exit_status = -1; // -1 unless it exited
+    int signal = 0;       // the signal that ended it, or 0
+};
+
+// Runs garble with input on its standard input pipe and collects what it
+// writes; a run that hangs is killed and reported as a test failure.
+child_result run_garble(std::string_view input, const child_setup& setup = {});
+
+// Starts garble with the given descriptors already arranged.
+pid_t spawn_garble(const posix_spawn_file_actions_t& actions, const child_setup& setup);
+
+// Waits for the child to end and tells how it ended.
+void wait_for(pid_t child, child_result& result);

@@ -1,0 +1,55 @@
+#include "expected_output.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+std::vector<int> unseeded_rand_values(std::size_t count)
+{
+    std::srand(1);
+    std::vector<int> values(count);
+    std::generate(values.begin(), values.end(), [] { return std::rand(); });
+    return values;
+}
+
+char filler_for(int value)
+{
+    return "HGLUA"[value % 5];
+}
+
+std::string with_fillers(std::string_view pattern)
+{
+    std::srand(1);
+    std::string result(pattern);
+    for (char& c : result)
+        if (c == filler_mark)
+            c = filler_for(std::rand());
+    return result;
+}
+
+std::string garbled(std::string_view input)
+{
+    std::srand(1);
+    std::string result;
+    result.reserve(input.size());
+    int letters_on_line = 0;
+    for (const char c : input) {
+        if (!is_ascii_letter(c)) {
+            if (c == '\n' || c == '\r')
+                letters_on_line = 0;
+            result += c;
+        } else if (letters_on_line < 3)
+            result += "HUL"[letters_on_line++];
+        else
+            result += filler_for(std::rand());
+    }
+    return result;
+}
+
+std::string first_difference(std::string_view actual, std::string_view expected)
+{
+    const auto [a, e] = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    if (a == actual.end() && e == expected.end())
+        return "none";
+    return "at byte " + std::to_string(a - actual.begin()) + " of " + std::to_string(actual.size()) +
+           " (expected " + std::to_string(expected.size()) + " bytes)";
+}

@@ -1,0 +1,116 @@
+// Failures of the standard streams: each is told in one line on standard
+// error and ends the run with status 1, never as a silent success.
+
+#include "child_process.hpp"
+#include "expected_output.hpp"
+#include "filter.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const std::string some_text = "Hello, world!\n";
+
+void expect_failure(const child_result& run, std::string_view message)
+{
+    EXPECT_EQ(run.errors, std::string(message) + "\n");
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.signal, 0);
+}
+
+TEST(WriteError, FullDevice)
+{
+    expect_failure(run_garble(some_text, {.output_path = "/dev/full"}),
+                   "garble: write error: No space left on device");
+}
+
+TEST(WriteError, EndlessInputStopsAtTheFirstFailedWrite)
+{
+    // Would run forever if the failed write went unnoticed.
+    expect_failure(run_garble("", {.input_path = "/dev/zero", .output_path = "/dev/full"}),
+                   "garble: write error: No space left on device");
+}
+
+TEST(WriteError, ClosedOutput)
+{
+    expect_failure(run_garble(some_text, {.output_closed = true}),
+                   "garble: write error: Bad file descriptor");
+}
+
+TEST(WriteError, ClosedOutputWithNothingToWriteIsNoFailure)
+{
+    const auto run = run_garble("", {.output_closed = true});
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.exit_status, 0);
+}
+
+// More than any stream buffer, so that writes reach the pipe during the run.
+const std::string long_text(1 << 20, 'a');
+
+TEST(WriteError, ReaderGoneEndsTheRunThroughSigpipe)
+{
+    const auto run = run_garble(long_text, {.output_reader_gone = true});
+    EXPECT_EQ(run.signal, SIGPIPE);
+    EXPECT_EQ(run.errors, "");
+}
+
+TEST(WriteError, ReaderGoneWithSigpipeIgnored)
+{
+    expect_failure(run_garble(long_text, {.output_reader_gone = true, .sigpipe_ignored = true}),
+                   "garble: write error: Broken pipe");
+}
+
+TEST(ReadError, DirectoryAsInput)
+{
+    expect_failure(run_garble("", {.input_path = "/"}), "garble: read error: Is a directory");
+}
+
+TEST(ReadError, ClosedInput)
+{
+    expect_failure(run_garble("", {.input_closed = true}), "garble: read error: Bad file descriptor");
+}
+
+// Gives its text on the first read and fails on the next, as a disk or a
+// network file system may do in the middle of a file.
+ssize_t read_then_fail(void* text, char* buffer, std::size_t size)
+{
+    auto& pending = *static_cast<std::string*>(text);
+    if (pending.empty()) {
+        errno = EIO;
+        return -1;
+    }
+    const std::size_t count = std::min(size, pending.size());
+    pending.copy(buffer, count);
+    pending.erase(0, count);
+    return static_cast<ssize_t>(count);
+}
+
+TEST(ReadError, WhatCameBeforeTheFailureIsWritten)
+{
+    std::string pending = "Hello\nab";
+    std::FILE* in = fopencookie(&pending, "r", {.read = read_then_fail});
+    char* written = nullptr;
+    std::size_t written_size = 0;
+    std::FILE* out = open_memstream(&written, &written_size);
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(out, nullptr);
+
+    std::srand(1);
+    testing::internal::CaptureStderr();
+    const int status = filter_stream(in, out);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "garble: read error: Input/output error\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(std::string(written, written_size), with_fillers("HUL##\nHU"));
+    std::fclose(in);
+    std::fclose(out);
+    std::free(written);
+}
+
+} // namespace

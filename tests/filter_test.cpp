@@ -1,0 +1,158 @@
+// garble as its users run it: the built binary, its standard streams, its
+// exit status.
+
+#include "child_process.hpp"
+#include "expected_output.hpp"
+#include "filter.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace std::string_literals;
+
+struct filter_case {
+    std::string_view name;
+    std::string input;
+    std::string expected; // filler_mark where a filler letter goes
+};
+
+void expect_clean_run(const child_result& run, std::string_view expected_output)
+{
+    EXPECT_EQ(run.output, expected_output);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.signal, 0);
+}
+
+void expect_cases(const std::vector<filter_case>& cases)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_clean_run(run_garble(c.input), with_fillers(c.expected));
+    }
+}
+
+TEST(Filter, LettersAndLines)
+{
+    expect_cases({
+        {"the worked example", "Hi, you!\nHi", "HU, L##!\nHU"},
+        {"three letters", "abc", "HUL"},
+        {"case and identity do not matter", "ABC xyz aBc", "HUL ### ###"},
+        {"one letter", "a", "H"},
+        {"two letters", "ab", "HU"},
+        {"a fourth letter draws", "abcd", "HUL#"},
+        {"digits between letters", "a1b2c3d4", "H1U2L3#4"},
+        {"a space does not restart", "ab cd", "HU L#"},
+        {"tab, vertical tab, form feed do not restart", "a\tb\vc\fd", "H\tU\vL\f#"},
+        {"line feed restarts", "ab\ncd", "HU\nHU"},
+        {"carriage return restarts", "ab\rcd", "HU\rHU"},
+        {"CR LF restarts once", "ab\r\ncd", "HU\r\nHU"},
+        {"the sequence runs on across lines", "abcde\nfghi", "HUL##\nHUL#"},
+        {"bytes above 0x7F are not letters", "\xC3\xA9" "abc", "\xC3\xA9" "HUL"},
+        {"empty lines", "\n\na", "\n\nH"},
+    });
+}
+
+TEST(Filter, BytesAreCopiedAndNothingIsAddedOrDropped)
+{
+    expect_cases({
+        {"empty input", "", ""},
+        {"the last line has no line end", "abc\nabc", "HUL\nHUL"},
+        {"NUL is an ordinary byte", "ab\0cd\0"s, "HU\0L#\0"s},
+        {"0xFF does not end the input", "a\xFF" "bcd\xFF\xFF", "H\xFF" "UL#\xFF\xFF"},
+    });
+}
+
+TEST(Filter, EveryByteValue)
+{
+    // The input holds filler_mark itself, so the fillers are placed by hand.
+    const auto values = unseeded_rand_values(52 - 3);
+    auto next_value = values.begin();
+    std::string input;
+    std::string expected;
+    for (int value = 0; value < 256; ++value) {
+        const char byte = static_cast<char>(value);
+        input += byte;
+        // No line end comes after 'A', so A, B, C take the prefix.
+        expected += !is_ascii_letter(value) ? byte : value <= 'C' ? "HUL"[value - 'A'] : filler_for(*next_value++);
+    }
+    expect_clean_run(run_garble(input), expected);
+}
+
+TEST(Filter, WithoutLettersOutputIsInput)
+{
+    std::string input;
+    for (int value = 255; value >= 0; --value)
+        if (!is_ascii_letter(value))
+            input += static_cast<char>(value);
+    expect_clean_run(run_garble(input), input);
+}
+
+TEST(Filter, ArgumentsAndLocaleChangeNothing)
+{
+    std::string input = "Caf\xC3\xA9 na\xEFve \xE9t\xE9 \xC9\xC0 \n";
+    for (int value = 0; value < 256; ++value)
+        input += static_cast<char>(value);
+    const std::string expected = garbled(input);
+
+    const std::vector<child_setup> setups = {
+        {.arguments = {"-n", "--help", "/etc/passwd", "-"}},
+        {.environment = {"LANG=C.UTF-8"}},
+        {.environment = {"LC_ALL=C.UTF-8", "LC_CTYPE=C.UTF-8", "LANG=C.UTF-8"}},
+    };
+    for (const auto& setup : setups) {
+        SCOPED_TRACE(setup.arguments.empty() ? setup.environment.back() : setup.arguments.front());
+        expect_clean_run(run_garble(input, setup), expected);
+    }
+}
+
+TEST(Filter, LongLineWithoutLineEnd)
+{
+    const std::string input(16 << 20, 'x');
+    const auto run = run_garble(input);
+    const auto expected = garbled(input);
+    EXPECT_EQ(run.output.size(), input.size());
+    EXPECT_TRUE(run.output == expected) << first_difference(run.output, expected);
+    EXPECT_EQ(run.exit_status, 0);
+}
+
+TEST(Filter, BigInputThroughPipes)
+{
+    // Mixed text and binary, with all three kinds of line end.
+    const std::string block = "The quick brown fox\r\njumps over\rthe lazy dog.\n"
+                              "0123456789 \t\0\x80\xFF\xC3\xA9 abcdefghijklmnopqrstuvwxyz\n"s;
+    std::string input;
+    while (input.size() < (64u << 20))
+        input += block;
+    const auto run = run_garble(input);
+    const auto expected = garbled(input);
+    EXPECT_EQ(run.output.size(), input.size());
+    EXPECT_TRUE(run.output == expected) << first_difference(run.output, expected);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.exit_status, 0);
+}
+
+TEST(Filter, LoopRunsOnAnyPairOfStreams)
+{
+    std::string input = "Hi, you!\r\nagain";
+    char* written = nullptr;
+    std::size_t written_size = 0;
+    std::FILE* in = fmemopen(input.data(), input.size(), "r");
+    std::FILE* out = open_memstream(&written, &written_size);
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(out, nullptr);
+    std::srand(1);
+    EXPECT_EQ(filter_stream(in, out), 0);
+    // The loop flushed its output before it returned.
+    EXPECT_EQ(std::string(written, written_size), with_fillers("HU, L##!\r\nHUL##"));
+    std::fclose(in);
+    std::fclose(out);
+    std::free(written);
+}
+
+} // namespace
