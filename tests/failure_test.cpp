@@ -3,7 +3,7 @@
 
 #include "child_process.hpp"
 #include "expected_output.hpp"
-#include "filter.hpp"
+#include "in_process.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -96,21 +95,12 @@ TEST(ReadError, WhatCameBeforeTheFailureIsWritten)
 {
     std::string pending = "Hello\nab";
     std::FILE* in = fopencookie(&pending, "r", {.read = read_then_fail});
-    char* written = nullptr;
-    std::size_t written_size = 0;
-    std::FILE* out = open_memstream(&written, &written_size);
     ASSERT_NE(in, nullptr);
-    ASSERT_NE(out, nullptr);
-
-    std::srand(1);
     testing::internal::CaptureStderr();
-    const int status = filter_stream(in, out);
+    const auto run = run_filter_stream(in);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "garble: read error: Input/output error\n");
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(std::string(written, written_size), with_fillers("HUL##\nHU"));
-    std::fclose(in);
-    std::fclose(out);
-    std::free(written);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, with_fillers("HUL##\nHU"));
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "child_process.hpp"
 #include "expected_output.hpp"
-#include "filter.hpp"
+#include "in_process.hpp"
 
 #include <gtest/gtest.h>
 
@@ -140,19 +140,12 @@ TEST(Filter, BigInputThroughPipes)
 TEST(Filter, LoopRunsOnAnyPairOfStreams)
 {
     std::string input = "Hi, you!\r\nagain";
-    char* written = nullptr;
-    std::size_t written_size = 0;
     std::FILE* in = fmemopen(input.data(), input.size(), "r");
-    std::FILE* out = open_memstream(&written, &written_size);
     ASSERT_NE(in, nullptr);
-    ASSERT_NE(out, nullptr);
-    std::srand(1);
-    EXPECT_EQ(filter_stream(in, out), 0);
+    const auto run = run_filter_stream(in);
+    EXPECT_EQ(run.status, 0);
     // The loop flushed its output before it returned.
-    EXPECT_EQ(std::string(written, written_size), with_fillers("HU, L##!\r\nHUL##"));
-    std::fclose(in);
-    std::fclose(out);
-    std::free(written);
+    EXPECT_EQ(run.output, with_fillers("HU, L##!\r\nHUL##"));
 }
 
 } // namespace
