@@ -29,6 +29,7 @@ int filter_stream(std::FILE* input, std::FILE* output)
     letter_substitution line;
     int byte;
     while ((byte = getc_unlocked(input)) != EOF) {
+        // garble never selects a locale, so only A to Z and a to z count.
         if (std::isalpha(byte))
             byte = substitute_letter(line);
         else if (is_line_end(byte))
