@@ -1,5 +1,7 @@
 #include "expected_output.hpp"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -50,6 +52,10 @@ std::string first_difference(std::string_view actual, std::string_view expected)
     const auto [a, e] = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
     if (a == actual.end() && e == expected.end())
         return "none";
-    return "at byte " + std::to_string(a - actual.begin()) + " of " + std::to_string(actual.size()) +
-           " (expected " + std::to_string(expected.size()) + " bytes)";
+    const auto at = static_cast<std::size_t>(a - actual.begin());
+    const auto from = at < 16 ? 0 : at - 16;
+    return "at byte " + std::to_string(at) + " of " + std::to_string(actual.size()) + " (expected " +
+           std::to_string(expected.size()) + " bytes): " +
+           testing::PrintToString(std::string(actual.substr(from, 32))) + " where " +
+           testing::PrintToString(std::string(expected.substr(from, 32))) + " was expected";
 }

@@ -28,5 +28,6 @@ std::string with_fillers(std::string_view pattern);
 // What garble writes for an input, worked out from the rules alone.
 std::string garbled(std::string_view input);
 
-// Where two long outputs first differ, for a readable failure.
+// Where two outputs first differ and what stands there, for a failure
+// that stays readable however long the outputs are.
 std::string first_difference(std::string_view actual, std::string_view expected);

@@ -23,7 +23,7 @@ struct filter_case {
 
 void expect_clean_run(const child_result& run, std::string_view expected_output)
 {
-    EXPECT_EQ(run.output, expected_output);
+    EXPECT_TRUE(run.output == expected_output) << first_difference(run.output, expected_output);
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.signal, 0);
@@ -115,10 +115,8 @@ TEST(Filter, LongLineWithoutLineEnd)
 {
     const std::string input(16 << 20, 'x');
     const auto run = run_garble(input);
-    const auto expected = garbled(input);
     EXPECT_EQ(run.output.size(), input.size());
-    EXPECT_TRUE(run.output == expected) << first_difference(run.output, expected);
-    EXPECT_EQ(run.exit_status, 0);
+    expect_clean_run(run, garbled(input));
 }
 
 TEST(Filter, BigInputThroughPipes)
@@ -130,11 +128,8 @@ TEST(Filter, BigInputThroughPipes)
     while (input.size() < (64u << 20))
         input += block;
     const auto run = run_garble(input);
-    const auto expected = garbled(input);
     EXPECT_EQ(run.output.size(), input.size());
-    EXPECT_TRUE(run.output == expected) << first_difference(run.output, expected);
-    EXPECT_EQ(run.errors, "");
-    EXPECT_EQ(run.exit_status, 0);
+    expect_clean_run(run, garbled(input));
 }
 
 TEST(Filter, LoopRunsOnAnyPairOfStreams)
