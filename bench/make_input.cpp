@@ -23,13 +23,15 @@ struct byte_source {
 };
 
 constexpr std::string_view words[] = {
-    "the", "of", "and", "to", "in", "a", "is", "that", "for", "it", "as", "was", "with",
-    "be", "by", "on", "not", "he", "I", "this", "are", "or", "his", "from", "at",
-    "which", "but", "have", "an", "had", "they", "you", "were", "their", "one", "all",
-    "we", "can", "her", "has", "there", "been", "if", "more", "when", "will", "would",
-    "who", "so", "no", "Garble", "reads", "standard", "input", "writes", "output",
-    "letters", "line", "filter", "Unix", "text", "pipe", "terminal", "bytes", "2026",
-    "42", "3.14", "(see", "below)", "e.g.", "it's", "\"quoted\"", "well-known"};
+    "the",       "of",     "and",     "to",   "in",     "a",      "is",    "that",     "for",
+    "it",        "as",     "was",     "with", "be",     "by",     "on",    "not",      "he",
+    "I",         "this",   "are",     "or",   "his",    "from",   "at",    "which",    "but",
+    "have",      "an",     "had",     "they", "you",    "were",   "their", "one",      "all",
+    "we",        "can",    "her",     "has",  "there",  "been",   "if",    "more",     "when",
+    "will",      "would",  "who",     "so",   "no",     "Garble", "reads", "standard", "input",
+    "writes",    "output", "letters", "line", "filter", "Unix",   "text",  "pipe",     "terminal",
+    "bytes",     "2026",   "42",      "3.14", "(see",   "below)", "e.g.",  "it's",     "\"quoted\"",
+    "well-known"};
 constexpr std::string_view punctuation[] = {",", ".", ";", ":", "!", "?"};
 // Mostly LF, as in Unix text, with DOS and old Mac lines mixed in.
 constexpr std::string_view line_ends[] = {"\n", "\n", "\n", "\n", "\n", "\n", "\r\n", "\r\n", "\r"};

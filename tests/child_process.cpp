@@ -90,7 +90,8 @@ pid_t spawn_garble(const posix_spawn_file_actions_t& actions, const child_setup&
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t child = -1;
-    const int error = posix_spawn(&child, GARBLE_PATH, &actions, &attributes, argv.data(), envp.data());
+    const int error =
+        posix_spawn(&child, GARBLE_PATH, &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     if (error != 0)
         ADD_FAILURE() << "posix_spawn " << GARBLE_PATH << ": " << std::strerror(error);
@@ -100,8 +101,7 @@ pid_t spawn_garble(const posix_spawn_file_actions_t& actions, const child_setup&
 void wait_for(pid_t child, child_result& result)
 {
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     if (WIFEXITED(status))
         result.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status))
@@ -117,7 +117,8 @@ child_result run_garble(std::string_view input, const child_setup& setup)
     if (setup.input_closed)
         posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
     else if (!setup.input_path.empty())
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, setup.input_path.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, setup.input_path.c_str(), O_RDONLY,
+                                         0);
     else {
         input_pipe = make_pipe();
         posix_spawn_file_actions_adddup2(&actions, input_pipe.read, STDIN_FILENO);
@@ -170,7 +171,8 @@ child_result run_garble(std::string_view input, const child_setup& setup)
             break;
         }
         if (watched[0].revents != 0) {
-            const ssize_t count = write(input_pipe.write, input.data() + written, input.size() - written);
+            const ssize_t count =
+                write(input_pipe.write, input.data() + written, input.size() - written);
             if (count > 0)
                 written += static_cast<std::size_t>(count);
             // The child may stop reading early; the rest of the input is moot.
@@ -178,7 +180,7 @@ child_result run_garble(std::string_view input, const child_setup& setup)
                 close_if_open(input_pipe.write);
         }
         std::pair<int&, std::string&> readers[] = {{output_pipe.read, result.output},
-                                                    {error_pipe.read, result.errors}};
+                                                   {error_pipe.read, result.errors}};
         for (std::size_t i = 0; i < 2; ++i) {
             if (watched[i + 1].revents == 0)
                 continue;

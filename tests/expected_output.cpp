@@ -49,13 +49,14 @@ std::string garbled(std::string_view input)
 
 std::string first_difference(std::string_view actual, std::string_view expected)
 {
-    const auto [a, e] = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    const auto [a, e] =
+        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
     if (a == actual.end() && e == expected.end())
         return "none";
     const auto at = static_cast<std::size_t>(a - actual.begin());
     const auto from = at < 16 ? 0 : at - 16;
-    return "at byte " + std::to_string(at) + " of " + std::to_string(actual.size()) + " (expected " +
-           std::to_string(expected.size()) + " bytes): " +
-           testing::PrintToString(std::string(actual.substr(from, 32))) + " where " +
+    return "at byte " + std::to_string(at) + " of " + std::to_string(actual.size()) +
+           " (expected " + std::to_string(expected.size()) +
+           " bytes): " + testing::PrintToString(std::string(actual.substr(from, 32))) + " where " +
            testing::PrintToString(std::string(expected.substr(from, 32))) + " was expected";
 }

@@ -73,7 +73,8 @@ TEST(ReadError, DirectoryAsInput)
 
 TEST(ReadError, ClosedInput)
 {
-    expect_failure(run_garble("", {.input_closed = true}), "garble: read error: Bad file descriptor");
+    expect_failure(run_garble("", {.input_closed = true}),
+                   "garble: read error: Bad file descriptor");
 }
 
 // Gives its text on the first read and fails on the next, as a disk or a

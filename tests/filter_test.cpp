@@ -53,7 +53,7 @@ TEST(Filter, LettersAndLines)
         {"carriage return restarts", "ab\rcd", "HU\rHU"},
         {"CR LF restarts once", "ab\r\ncd", "HU\r\nHU"},
         {"the sequence runs on across lines", "abcde\nfghi", "HUL##\nHUL#"},
-        {"bytes above 0x7F are not letters", "\xC3\xA9" "abc", "\xC3\xA9" "HUL"},
+        {"bytes above 0x7F are not letters", "\303\251abc", "\303\251HUL"},
         {"empty lines", "\n\na", "\n\nH"},
     });
 }
@@ -64,7 +64,7 @@ TEST(Filter, BytesAreCopiedAndNothingIsAddedOrDropped)
         {"empty input", "", ""},
         {"the last line has no line end", "abc\nabc", "HUL\nHUL"},
         {"NUL is an ordinary byte", "ab\0cd\0"s, "HU\0L#\0"s},
-        {"0xFF does not end the input", "a\xFF" "bcd\xFF\xFF", "H\xFF" "UL#\xFF\xFF"},
+        {"0xFF does not end the input", "a\377bcd\377\377", "H\377UL#\377\377"},
     });
 }
 
@@ -79,7 +79,12 @@ TEST(Filter, EveryByteValue)
         const char byte = static_cast<char>(value);
         input += byte;
         // No line end comes after 'A', so A, B, C take the prefix.
-        expected += !is_ascii_letter(value) ? byte : value <= 'C' ? "HUL"[value - 'A'] : filler_for(*next_value++);
+        if (!is_ascii_letter(value))
+            expected += byte;
+        else if (value <= 'C')
+            expected += "HUL"[value - 'A'];
+        else
+            expected += filler_for(*next_value++);
     }
     expect_clean_run(run_garble(input), expected);
 }

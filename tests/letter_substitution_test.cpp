@@ -60,7 +60,8 @@ TEST_F(LetterSubstitution, RestartBringsBackThePrefixAndTheSequenceRunsOn)
     restart_line(state); // mid-prefix
     restart_line(state); // twice, as for CR LF: the same as once
     letters += substitute(state, 5);
-    EXPECT_EQ(letters, with_fillers("HUL#" "H" "HUL##"));
+    // Four letters, one, then five.
+    EXPECT_EQ(letters, with_fillers("HUL#HHUL##"));
 }
 
 } // namespace
