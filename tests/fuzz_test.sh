@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Fuzzes the byte loop for a bounded time from the checked-in corpus. New
+# inputs go to a scratch directory; a failing one is left in the build
+# directory, to be copied into the corpus as a regression case.
+# usage: fuzz_test.sh FUZZER CORPUS_DIR SECONDS ARTIFACT_DIR
+set -euo pipefail
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$4"
+"$1" -max_total_time="$3" -print_final_stats=1 -artifact_prefix="$4/" "$work" "$2"

@@ -1,0 +1,41 @@
+#include "output_properties.hpp"
+
+#include "expected_output.hpp"
+
+#include <cstdlib>
+
+namespace {
+
+std::string at(std::size_t position, std::string_view what)
+{
+    return "byte " + std::to_string(position) + ": " + std::string(what);
+}
+
+} // namespace
+
+std::string broken_rule(std::string_view input, std::string_view output, int value_after_run)
+{
+    if (output.size() != input.size())
+        return std::to_string(output.size()) + " bytes written for " +
+               std::to_string(input.size()) + " read";
+    std::srand(1);
+    std::size_t line_letters = 0;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        const auto read = static_cast<unsigned char>(input[i]);
+        const char written = output[i];
+        if (!is_ascii_letter(read)) {
+            if (written != input[i])
+                return at(i, "a non-letter was changed");
+            if (read == '\r' || read == '\n')
+                line_letters = 0;
+        } else if (line_letters < 3) {
+            if (written != "HUL"[line_letters++])
+                return at(i, "a letter of the line's first three is not H, U, L in turn");
+        } else if (written != filler_for(std::rand())) {
+            return at(i, "a filler is not the one the sequence's next value picks");
+        }
+    }
+    if (value_after_run != std::rand())
+        return "the run drew more values from the generator than its fillers need";
+    return {};
+}
