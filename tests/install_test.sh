@@ -38,7 +38,7 @@ for text in 'garble: write error:' 'garble: read error:' 'tr(1)' 'rand(3)' "garb
     grep -qF "$text" "$work/page.txt" || fail "the page does not mention $text"
 done
 # The page's worked example is what this garble writes.
-example=$(grep -A1 -F "printf 'Hi, you!\n' | garble" "$work/page.txt" | tail -n 1 | sed 's/^ *//')
+example=$(grep -A1 -F "printf 'Hi, you!\n' | garble" "$work/page.txt" | sed -n '2s/^ *//p')
 [ "$example" = "$(printf 'Hi, you!\n' | "$installed")" ] ||
     fail "the page's example shows '$example'"
 
@@ -46,15 +46,19 @@ cpack --config "$build/CPackConfig.cmake" -B "$work/packages" >"$work/cpack.log"
     fail "cpack failed: $(cat "$work/cpack.log")"
 tarball=$(find "$work/packages" -maxdepth 1 -name "garble-$version-*.tar.gz")
 [ -n "$tarball" ] || fail "no .tar.gz was made"
+# Listings go to files first: grep -q stops reading at its first match,
+# which would fail the whole pipeline.
+tar -tzf "$tarball" >"$work/tarball.list"
 for file in bin/garble share/man/man1/garble.1; do
-    tar -tzf "$tarball" | grep -q "/$file\$" || fail "the .tar.gz lacks $file"
+    grep -q "/$file\$" "$work/tarball.list" || fail "the .tar.gz lacks $file"
 done
 deb=$(find "$work/packages" -maxdepth 1 -name "garble_${version}_*.deb")
 [ -n "$deb" ] || fail "no .deb was made"
+dpkg-deb -c "$deb" >"$work/deb.list"
 for file in ./usr/bin/garble ./usr/share/man/man1/garble.1; do
-    dpkg-deb -c "$deb" | grep -q " $file\$" || fail "the .deb lacks $file"
+    grep -q " $file\$" "$work/deb.list" || fail "the .deb lacks $file"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = garble ] || fail "the .deb is not named garble"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the .deb has another version"
-dpkg-deb -f "$deb" Depends | grep -q libc6 || fail "the .deb does not depend on libc6"
-dpkg-deb -f "$deb" Description | grep -q 'never seeds' || fail "the .deb has no description"
+[[ "$(dpkg-deb -f "$deb" Depends)" == *libc6* ]] || fail "the .deb does not depend on libc6"
+[[ "$(dpkg-deb -f "$deb" Description)" == *"never seeds"* ]] || fail "the .deb has no description"
