@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-// Both operations run once per input byte or letter, where a call would cost
-// as much as their work, so they are defined here to be inlined into the loop.
+// Both operations run inside the byte loop, where a call would cost as much
+// as their work, so they are defined here to be inlined into it.
 
 inline constexpr std::string_view line_prefix = "HUL";
 inline constexpr std::string_view filler_letters = "HGLUA";
@@ -25,7 +25,8 @@ inline char substitute_letter(letter_substitution& state)
     if (state.prefix_cursor < line_prefix.size()) [[unlikely]]
         return line_prefix[state.prefix_cursor++];
     // The plain remainder, with nothing in between, keeps each filler tied
-    // to one value of the C library's sequence.
+    // to one value of the C library's sequence. rand() is never negative,
+    // so the remainder may be taken in unsigned 32 bits, where it is cheapest.
     const auto value = static_cast<unsigned>(std::rand());
     return filler_letters[value % unsigned{filler_letters.size()}];
 }

@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int value_after_run = std::rand();
 
     const std::string_view read(reinterpret_cast<const char*>(data), size);
-    std::string broken = result.status != EXIT_SUCCESS
-                             ? "the loop failed on memory streams"
-                             : broken_rule(read, result.output, value_after_run);
+    const std::string broken = result.status != EXIT_SUCCESS
+                                   ? "the loop failed on memory streams"
+                                   : broken_rule(read, result.output, value_after_run);
     if (!broken.empty()) {
         std::fprintf(stderr, "garble broke a rule: %s\n", broken.c_str());
         std::abort();
