@@ -28,6 +28,8 @@ A second line, with more letters.
     fail "the installed garble writes other bytes than the built one"
 
 page=$work/prefix/share/man/man1/garble.1
+groff -man -ww -z "$page" 2>"$work/groff.warnings" || fail "groff failed on the page"
+[ ! -s "$work/groff.warnings" ] || fail "groff warned: $(cat "$work/groff.warnings")"
 MANWIDTH=80 man --warnings -l "$page" >"$work/page.txt" 2>"$work/page.warnings" ||
     fail "man -l failed: $(cat "$work/page.warnings")"
 [ ! -s "$work/page.warnings" ] || fail "man -l warned: $(cat "$work/page.warnings")"
