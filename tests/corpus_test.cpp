@@ -1,10 +1,7 @@
-#include "in_process.hpp"
 #include "output_properties.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,12 +17,7 @@ TEST(FuzzCorpus, EveryInputKeepsEveryRule)
     for (const auto& entry : std::filesystem::directory_iterator(FUZZ_CORPUS_DIR)) {
         std::ifstream file(entry.path(), std::ios::binary);
         const std::string input(std::istreambuf_iterator<char>(file), {});
-        std::FILE* stream = fmemopen(const_cast<char*>(input.data()), input.size(), "r");
-        ASSERT_NE(stream, nullptr);
-        const loop_result result = run_filter_stream(stream);
-        const int value_after_run = std::rand();
-        EXPECT_EQ(result.status, EXIT_SUCCESS) << entry.path();
-        EXPECT_EQ(broken_rule(input, result.output, value_after_run), "") << entry.path();
+        EXPECT_EQ(broken_rule_in_run(input), "") << entry.path();
         ++inputs;
     }
     EXPECT_GE(inputs, 3) << "the seed corpus is missing";

@@ -1,8 +1,12 @@
 #include "output_properties.hpp"
 
 #include "expected_output.hpp"
+#include "in_process.hpp"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -38,4 +42,17 @@ std::string broken_rule(std::string_view input, std::string_view output, int val
     if (value_after_run != std::rand())
         return "the run drew more values from the generator than its fillers need";
     return {};
+}
+
+std::string broken_rule_in_run(std::string_view input)
+{
+    // A stream opened for reading only never writes to its buffer.
+    std::FILE* stream = fmemopen(const_cast<char*>(input.data()), input.size(), "r");
+    if (stream == nullptr)
+        return std::string("fmemopen: ") + std::strerror(errno);
+    const loop_result result = run_filter_stream(stream);
+    const int value_after_run = std::rand();
+    if (result.status != EXIT_SUCCESS)
+        return "the loop failed on memory streams";
+    return broken_rule(input, result.output, value_after_run);
 }

@@ -13,3 +13,8 @@
 //
 // Reseeds the generator to walk the sequence.
 std::string broken_rule(std::string_view input, std::string_view output, int value_after_run);
+
+// Runs the byte loop in-process over input, from a memory stream into
+// another, and checks the run: it must succeed and keep every rule above.
+// Returns what went wrong first, or an empty string.
+std::string broken_rule_in_run(std::string_view input);
