@@ -10,12 +10,12 @@
 
 namespace {
 
-// What each byte value is, looked up by the byte. Two tables rather than one
-// table of classes: each test is then a single compare with memory, which
-// the loop pays for every byte.
+// What each byte value is, looked up by the byte. The first question is
+// whether a byte is ordinary, copied and nothing else: for the bytes that
+// most inputs are full of, the loop then pays one load and one branch.
 struct byte_classes {
+    std::array<bool, 256> ordinary;
     std::array<bool, 256> letter;
-    std::array<bool, 256> line_end;
 };
 
 // Asks the C library once per run rather than once per byte. garble never
@@ -25,7 +25,7 @@ byte_classes sort_bytes()
     byte_classes classes{};
     for (int byte = 0; byte < 256; ++byte) {
         classes.letter[byte] = std::isalpha(byte) != 0;
-        classes.line_end[byte] = byte == '\r' || byte == '\n';
+        classes.ordinary[byte] = !classes.letter[byte] && byte != '\r' && byte != '\n';
     }
     return classes;
 }
@@ -38,6 +38,15 @@ int report_stream_error(const char* what, int error_number)
     return EXIT_FAILURE;
 }
 
+// A write to output can fail where no putc of ours sees it: before the C
+// library refills a line-buffered input (a terminal), it flushes a
+// line-buffered output on its own, and a failure there only sets the
+// output's error indicator. So the indicator is looked at at every line end
+// and at the end of input. errno still holds that write's reason then: the
+// refill's read comes next, and a read that succeeds leaves errno alone
+// (one that fails ends the input, and errno then tells the read's reason
+// too); every call of ours since has succeeded, or it would have been
+// reported at once.
 int filter_stream(std::FILE* input, std::FILE* output)
 {
     const byte_classes classes = sort_bytes();
@@ -46,10 +55,15 @@ int filter_stream(std::FILE* input, std::FILE* output)
     // One thread owns both streams, so the unlocked calls are safe; they
     // read and write the same buffers as getc and putc.
     while ((byte = getc_unlocked(input)) != EOF) {
-        if (classes.letter[byte])
-            byte = substitute_letter(line);
-        else if (classes.line_end[byte])
-            restart_line(line);
+        if (!classes.ordinary[byte]) {
+            if (classes.letter[byte]) {
+                byte = substitute_letter(line);
+            } else {
+                restart_line(line);
+                if (std::ferror(output) != 0)
+                    return report_stream_error("write", errno);
+            }
+        }
         if (putc_unlocked(byte, output) == EOF)
             return report_stream_error("write", errno);
     }
@@ -57,7 +71,7 @@ int filter_stream(std::FILE* input, std::FILE* output)
     const int read_error = errno;
     // What was rewritten before a read error still goes out, ahead of the
     // message about it.
-    if (std::fflush(output) == EOF)
+    if (std::ferror(output) != 0 || std::fflush(output) == EOF)
         return report_stream_error("write", errno);
     if (read_failed)
         return report_stream_error("read", read_error);

@@ -73,8 +73,10 @@ pid_t spawn_garble(const posix_spawn_file_actions_t& actions, const child_setup&
     // not die. The child gets the disposition the test asks for.
     std::signal(SIGPIPE, SIG_IGN);
 
-    std::vector<std::string> argument_strings{GARBLE_PATH};
+    std::vector<std::string> argument_strings = setup.tracer;
+    argument_strings.emplace_back(GARBLE_PATH);
     argument_strings.insert(argument_strings.end(), setup.arguments.begin(), setup.arguments.end());
+    const std::string& program = argument_strings.front();
     auto environment_strings = environment_with(setup.environment);
     auto argv = pointers_to(argument_strings);
     auto envp = pointers_to(environment_strings);
@@ -91,10 +93,10 @@ pid_t spawn_garble(const posix_spawn_file_actions_t& actions, const child_setup&
 
     pid_t child = -1;
     const int error =
-        posix_spawn(&child, GARBLE_PATH, &actions, &attributes, argv.data(), envp.data());
+        posix_spawnp(&child, program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     if (error != 0)
-        ADD_FAILURE() << "posix_spawn " << GARBLE_PATH << ": " << std::strerror(error);
+        ADD_FAILURE() << "posix_spawnp " << program << ": " << std::strerror(error);
     return child;
 }
 

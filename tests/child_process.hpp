@@ -12,6 +12,7 @@
 struct child_setup {
     std::vector<std::string> arguments;   // after the program name
     std::vector<std::string> environment; // NAME=value, over the test's own
+    std::vector<std::string> tracer;      // a command to run garble under, found on PATH
     std::string input_path;               // standard input opened from here
     std::string output_path;              // standard output opened here
     bool input_closed = false;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -62,6 +63,18 @@ TEST_F(LetterSubstitution, RestartBringsBackThePrefixAndTheSequenceRunsOn)
     letters += substitute(state, 5);
     // Four letters, one, then five.
     EXPECT_EQ(letters, with_fillers("HUL#HHUL##"));
+}
+
+TEST(FillerLetter, IsTheLetterAtTheRemainderOfFiveAcrossTheRange)
+{
+    // A prime stride meets every remainder in every part of the range, and
+    // the range's last values end it.
+    for (long long value = 0; value <= INT_MAX; value += 9973)
+        ASSERT_EQ(filler_letter(static_cast<int>(value)), filler_for(static_cast<int>(value)))
+            << value;
+    for (int value = INT_MAX - 20; value < INT_MAX; ++value)
+        ASSERT_EQ(filler_letter(value), filler_for(value)) << value;
+    EXPECT_EQ(filler_letter(INT_MAX), filler_for(INT_MAX));
 }
 
 } // namespace

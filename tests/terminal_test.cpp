@@ -1,4 +1,6 @@
-// garble in a terminal: each line's output shows as soon as the line is typed.
+// garble in a terminal: each line's output shows as soon as the line is
+// typed, and output that the terminal refuses is reported, even where the C
+// library's own flush before reading the next line is what failed.
 
 #include "child_process.hpp"
 #include "expected_output.hpp"
@@ -11,8 +13,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <sys/ioctl.h>
+
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -40,18 +50,32 @@ void type(int terminal, std::string_view keys)
     ASSERT_EQ(write(terminal, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
 }
 
-TEST(Terminal, EachLineShowsBeforeTheNextIsTyped)
-{
+// A pseudo-terminal: the keyboard and screen side, and the device that
+// garble is given.
+struct pseudo_terminal {
     int terminal = -1;
     int device = -1;
-    ASSERT_EQ(openpty(&terminal, &device, nullptr, nullptr, nullptr), 0);
+    termios modes{};
+};
+
+pseudo_terminal open_terminal()
+{
+    pseudo_terminal opened;
+    EXPECT_EQ(openpty(&opened.terminal, &opened.device, nullptr, nullptr, nullptr), 0);
     // No echo of what is typed and no output processing: the master side
-    // then reads exactly the bytes garble writes.
-    termios modes;
-    ASSERT_EQ(tcgetattr(device, &modes), 0);
-    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    ASSERT_EQ(tcsetattr(device, TCSANOW, &modes), 0);
+    // then reads exactly the bytes garble writes. Control-S and Control-Q
+    // stop and restart output.
+    EXPECT_EQ(tcgetattr(opened.device, &opened.modes), 0);
+    opened.modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    opened.modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    opened.modes.c_iflag |= IXON;
+    EXPECT_EQ(tcsetattr(opened.device, TCSANOW, &opened.modes), 0);
+    return opened;
+}
+
+TEST(Terminal, EachLineShowsBeforeTheNextIsTyped)
+{
+    auto [terminal, device, modes] = open_terminal();
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -74,6 +98,129 @@ TEST(Terminal, EachLineShowsBeforeTheNextIsTyped)
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(read_line(terminal), "") << "garble wrote more than its lines";
     close(terminal);
+}
+
+// Everything that comes through the pipe until its writers are gone;
+// false if they are still there after the time allowed.
+bool read_to_end(int pipe_end, std::string& text)
+{
+    char buffer[4096];
+    for (;;) {
+        pollfd watched{pipe_end, POLLIN, 0};
+        if (poll(&watched, 1, line_timeout_ms) <= 0)
+            return false;
+        const ssize_t count = read(pipe_end, buffer, sizeof buffer);
+        if (count <= 0)
+            return true;
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
+// Whether a write to the terminal while its output is stopped fails at
+// once, as Linux's pseudo-terminals make it; others may hold the bytes.
+bool stopped_output_refuses_writes(const pseudo_terminal& opened, int output)
+{
+    tcflow(opened.device, TCOOFF);
+    const bool refused = write(output, "x", 1) < 0 && errno == EAGAIN;
+    tcflow(opened.device, TCOON);
+    tcflush(opened.device, TCOFLUSH);
+    return refused;
+}
+
+// Waits until garble has read all that was typed and sleeps in its next
+// read, which follows the C library's flush of what it wrote before.
+// Tells false where it cannot see that (no Linux /proc).
+bool wait_until_reading(pid_t child, int device)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int unread = -1;
+        std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+        std::string status;
+        if (!std::getline(stat, status))
+            return false;
+        const auto state = status.substr(status.rfind(')') + 2, 1);
+        if (ioctl(device, FIONREAD, &unread) == 0 && unread == 0 && state == "S")
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ADD_FAILURE() << "garble did not come back to reading";
+    return true;
+}
+
+struct stopped_output_case {
+    std::string_view name;
+    std::string before_resume; // typed with output stopped
+    std::string after_resume;  // typed once garble has failed a write and reads again
+};
+
+TEST(Terminal, OutputRefusedByAStoppedTerminalIsReported)
+{
+    pseudo_terminal opened = open_terminal();
+    const std::string stop(1, static_cast<char>(opened.modes.c_cc[VSTOP]));
+    const std::string start(1, static_cast<char>(opened.modes.c_cc[VSTART]));
+    const std::string end_of_file(1, static_cast<char>(opened.modes.c_cc[VEOF]));
+    // Longer than the terminal's input buffer and than either stream's.
+    const std::string pasted_line = std::string(10000, 'x') + "\n";
+    const std::vector<stopped_output_case> cases = {
+        {"a partial line, then end of input", stop + "abc" + end_of_file + end_of_file, ""},
+        {"output resumed after the failure", stop + "abc" + end_of_file,
+         start + "defg\n" + end_of_file},
+        {"a pasted line longer than the input buffer", stop + pasted_line + end_of_file, ""},
+    };
+
+    // garble's standard output is the terminal opened on its own, and not
+    // blocking: a write while output is stopped then fails, and the C
+    // library drops what it could not write.
+    char* device_name = ttyname(opened.device);
+    ASSERT_NE(device_name, nullptr);
+    const std::string device_path = device_name;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int output = open(device_path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+        ASSERT_GE(output, 0) << std::strerror(errno);
+        if (!stopped_output_refuses_writes(opened, output)) {
+            close(output);
+            GTEST_SKIP() << "this system's terminals hold output while it is stopped, "
+                            "so no write to one fails";
+        }
+        int errors[2];
+        ASSERT_EQ(pipe(errors), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, opened.device, STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, errors[0]);
+        const pid_t child = spawn_garble(actions, {});
+        posix_spawn_file_actions_destroy(&actions);
+        close(output);
+        close(errors[1]);
+
+        type(opened.terminal, c.before_resume);
+        if (!c.after_resume.empty()) {
+            if (!wait_until_reading(child, opened.device)) {
+                kill(child, SIGKILL);
+                GTEST_SKIP() << "no /proc here to tell when garble reads again";
+            }
+            type(opened.terminal, c.after_resume);
+        }
+        std::string messages;
+        if (!read_to_end(errors[0], messages)) {
+            ADD_FAILURE() << "garble did not end";
+            kill(child, SIGKILL);
+        }
+        close(errors[0]);
+        child_result result;
+        wait_for(child, result);
+        EXPECT_EQ(messages, "garble: write error: " + std::string(std::strerror(EAGAIN)) + "\n");
+        EXPECT_EQ(result.exit_status, 1);
+        // Output running and nothing left over, for the next case.
+        tcflow(opened.device, TCOON);
+        tcflush(opened.device, TCIOFLUSH);
+    }
+    close(opened.device);
+    close(opened.terminal);
 }
 
 } // namespace

@@ -1,0 +1,168 @@
+// Failures of the system calls beneath the C library's streams, made by
+// strace's fault injection on the built binary: what arrives, what is said
+// and how garble ends when the n-th read, write or close fails.
+
+#include "child_process.hpp"
+#include "expected_output.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One system call of a traced run, as strace logs it:
+// name(descriptor, ...) = result.
+struct system_call {
+    std::string name;
+    int descriptor = -1;
+    long result = -1;
+};
+
+std::vector<system_call> read_trace(const std::string& path)
+{
+    std::vector<system_call> calls;
+    std::ifstream log(path);
+    for (std::string line; std::getline(log, line);) {
+        const auto open = line.find('(');
+        const auto equals = line.rfind(" = ");
+        if (open == std::string::npos || equals == std::string::npos)
+            continue; // the exit line
+        calls.push_back({line.substr(0, open), std::atoi(line.c_str() + open + 1),
+                         std::atol(line.c_str() + equals + 3)});
+    }
+    return calls;
+}
+
+class scratch_file {
+public:
+    explicit scratch_file(std::string_view content = {})
+    {
+        char name[] = "/tmp/garble-test-XXXXXX";
+        const int fd = mkstemp(name);
+        EXPECT_GE(fd, 0) << "mkstemp: " << std::strerror(errno);
+        path_ = name;
+        if (fd >= 0) {
+            EXPECT_EQ(write(fd, content.data(), content.size()),
+                      static_cast<ssize_t>(content.size()));
+            close(fd);
+        }
+    }
+    ~scratch_file() { std::remove(path_.c_str()); }
+    scratch_file(const scratch_file&) = delete;
+    scratch_file& operator=(const scratch_file&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+const std::vector<std::string> traced_calls = {"-e", "trace=read,write,close"};
+
+std::vector<std::string> strace(std::vector<std::string> options, const std::string& log_path)
+{
+    std::vector<std::string> command = {"strace", "-o", log_path};
+    command.insert(command.end(), traced_calls.begin(), traced_calls.end());
+    command.insert(command.end(), options.begin(), options.end());
+    return command;
+}
+
+// Why strace cannot run garble here, or an empty string.
+std::string strace_missing()
+{
+    bool found = false;
+    const char* path = std::getenv("PATH");
+    for (std::string_view rest = path != nullptr ? path : ""; !found && !rest.empty();) {
+        const auto colon = rest.find(':');
+        const std::string directory(rest.substr(0, colon));
+        found = access((directory + "/strace").c_str(), X_OK) == 0;
+        rest = colon == std::string_view::npos ? "" : rest.substr(colon + 1);
+    }
+    if (!found)
+        return "strace is not installed (apt-get install strace)";
+    const auto run = run_garble("", {.tracer = strace({}, "/dev/null")});
+    if (run.exit_status != 0)
+        return "strace cannot trace here: " + run.errors;
+    return {};
+}
+
+struct fault_case {
+    std::string_view name;
+    std::string_view call;       // read, write or close
+    int descriptor;              // whose calls count: 0 for standard input, 1 for output
+    int nth;                     // the failing one among them
+    std::string_view error_name; // what it fails with, as strace names it
+    int error;                   // and as errno tells it
+    std::string_view stream;     // what the message blames: read or write
+};
+
+TEST(SystemCallFault, EachFailureIsToldAndWhatCameBeforeArrives)
+{
+    if (const auto why = strace_missing(); !why.empty())
+        GTEST_SKIP() << why;
+
+    // Several reads' and writes' worth, with fillers throughout.
+    std::string text;
+    while (text.size() < 20000)
+        text += "A line of garbled text, number " + std::to_string(text.size()) + ".\n";
+    const scratch_file input(text);
+    const std::string expected = garbled(text);
+
+    const std::vector<fault_case> cases = {
+        {"a write to output fails with EIO", "write", 1, 2, "EIO", EIO, "write"},
+        {"a write to output fails with ENOSPC", "write", 1, 3, "ENOSPC", ENOSPC, "write"},
+        {"closing output fails with EIO", "close", 1, 1, "EIO", EIO, "write"},
+        {"a read of input fails with EIO", "read", 0, 2, "EIO", EIO, "read"},
+    };
+
+    // The calls of a run without faults, so that those of the dynamic
+    // loader, made before garble's own, are counted too.
+    const scratch_file log;
+    const auto clean =
+        run_garble("", {.tracer = strace({}, log.path()), .input_path = input.path()});
+    ASSERT_EQ(clean.exit_status, 0) << clean.errors;
+    ASSERT_EQ(clean.output, expected);
+    const auto calls = read_trace(log.path());
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Which call of its name the n-th one on the descriptor is, and how
+        // many bytes the same calls before it moved.
+        int ordinal = 0;
+        int on_descriptor = 0;
+        std::size_t bytes_before = 0;
+        for (const auto& call : calls) {
+            if (call.name != c.call)
+                continue;
+            ++ordinal;
+            if (call.descriptor != c.descriptor)
+                continue;
+            if (++on_descriptor == c.nth)
+                break;
+            bytes_before += static_cast<std::size_t>(call.result);
+        }
+        ASSERT_EQ(on_descriptor, c.nth) << "the clean run made fewer such calls";
+
+        const std::string fault = "inject=" + std::string(c.call) +
+                                  ":error=" + std::string(c.error_name) +
+                                  ":when=" + std::to_string(ordinal);
+        const auto run = run_garble(
+            "", {.tracer = strace({"-e", fault}, "/dev/null"), .input_path = input.path()});
+        EXPECT_EQ(run.errors,
+                  "garble: " + std::string(c.stream) + " error: " + std::strerror(c.error) + "\n");
+        EXPECT_EQ(run.exit_status, 1);
+        const std::string arrived = c.call == "close" ? expected : expected.substr(0, bytes_before);
+        EXPECT_TRUE(run.output == arrived) << first_difference(run.output, arrived);
+    }
+}
+
+} // namespace
