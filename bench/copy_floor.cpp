@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The floor of any conforming build: a bare byte-by-byte copy through the C
 // library's unlocked stream calls, with no classification and no checks.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Counts the fillers that an input needs, one draw each: the letters beyond
 // the third of their line.
 #include <cstdio>

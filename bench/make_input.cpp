@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Writes a deterministic benchmark input of a given kind and size to
 // standard output: the same bytes on every machine, from a generator of its
 // own, so that garble's rand() sequence is left alone.

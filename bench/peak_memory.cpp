@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Runs a command with this process's standard streams and prints its peak
 // resident memory in KiB, as the kernel counted it.
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The cost of COUNT draws from the C library's rand(), which an input that
 // needs COUNT fillers cannot avoid.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 #include "child_process.hpp"
 
 #include <gtest/gtest.h>

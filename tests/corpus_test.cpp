@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 #include "output_properties.hpp"
 
 #include <gtest/gtest.h>

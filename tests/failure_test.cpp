@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Failures of the standard streams: each is told in one line on standard
 // error and ends the run with status 1, never as a silent success.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // garble as its users run it: the built binary, its standard streams, its
 // exit status.
 

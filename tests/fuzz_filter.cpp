@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // libFuzzer target: the byte loop over arbitrary bytes, in-process, with
 // every rule of its output checked.
 #include "output_properties.hpp"

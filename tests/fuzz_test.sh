@@ -1,9 +1,10 @@
-#!/usr/bin/env bash
+#!/bin/sh
+# SPDX-License-Identifier: BSD-2-Clause
 # Fuzzes the byte loop for a bounded time from the checked-in corpus. New
 # inputs go to a scratch directory; a failing one is left in the build
 # directory, to be copied into the corpus as a regression case.
 # usage: fuzz_test.sh FUZZER CORPUS_DIR SECONDS ARTIFACT_DIR
-set -euo pipefail
+set -eu
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$4"

@@ -1,9 +1,10 @@
-#!/usr/bin/env bash
+#!/bin/sh
+# SPDX-License-Identifier: BSD-2-Clause
 # Installs the build into a staging directory and into a prefix, runs the
-# installed garble, renders the installed manual page, and makes the
-# packages.
+# installed garble, lints and renders the installed manual page with the
+# tools this system has, and makes the .tar.gz package.
 # usage: install_test.sh BUILD_DIR VERSION
-set -euo pipefail
+set -eu
 build=$1
 version=$2
 work=$(mktemp -d)
@@ -12,12 +13,17 @@ fail() {
     echo "install test: $*" >&2
     exit 1
 }
+has() { command -v "$1" >/dev/null 2>&1; }
+
+installed_files='bin/garble share/man/man1/garble.1.gz share/doc/garble/copyright'
 
 # A staged install puts everything under DESTDIR.
 DESTDIR=$work/stage cmake --install "$build" --prefix /usr/local >/dev/null
-for file in bin/garble share/man/man1/garble.1; do
+for file in $installed_files; do
     [ -f "$work/stage/usr/local/$file" ] || fail "staged install lacks $file"
 done
+[ ! -e "$work/stage/usr/local/share/doc/garble/changelog.gz" ] ||
+    fail "the Debian changelog, which only the .deb carries, was installed"
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 installed=$work/prefix/bin/garble
@@ -26,41 +32,53 @@ A second line, with more letters.
 '
 [ "$(printf %s "$sample" | "$installed")" = "$(printf %s "$sample" | "$build/garble")" ] ||
     fail "the installed garble writes other bytes than the built one"
+grep -q 'License: BSD-2-Clause' "$work/prefix/share/doc/garble/copyright" ||
+    fail "the copyright file names no licence"
 
-page=$work/prefix/share/man/man1/garble.1
-groff -man -ww -z "$page" 2>"$work/groff.warnings" || fail "groff failed on the page"
-[ ! -s "$work/groff.warnings" ] || fail "groff warned: $(cat "$work/groff.warnings")"
-MANWIDTH=80 man --warnings -l "$page" >"$work/page.txt" 2>"$work/page.warnings" ||
-    fail "man -l failed: $(cat "$work/page.warnings")"
-[ ! -s "$work/page.warnings" ] || fail "man -l warned: $(cat "$work/page.warnings")"
+# The page is linted by whichever of groff and mandoc (FreeBSD's) is here.
+gzip -dc "$work/prefix/share/man/man1/garble.1.gz" >"$work/garble.1"
+linted=no
+if has groff; then
+    groff -man -ww -z "$work/garble.1" 2>"$work/groff.warnings" || fail "groff failed on the page"
+    [ ! -s "$work/groff.warnings" ] || fail "groff warned: $(cat "$work/groff.warnings")"
+    linted=yes
+fi
+if has mandoc; then
+    mandoc -Tlint "$work/garble.1" >"$work/mandoc.warnings" 2>&1 ||
+        fail "mandoc -Tlint: $(cat "$work/mandoc.warnings")"
+    linted=yes
+fi
+[ "$linted" = yes ] || fail "neither groff nor mandoc is here to lint the page"
+
+# Rendered by man as its users read it: a path with a slash is a file.
+has man || fail "no man to render the page with"
+MANWIDTH=80 man "$work/prefix/share/man/man1/garble.1.gz" >"$work/page.txt" 2>"$work/man.errors" ||
+    fail "man failed: $(cat "$work/man.errors")"
 for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' EXAMPLES 'SEE ALSO'; do
     grep -q "^$section\$" "$work/page.txt" || fail "the page has no $section section"
 done
-for text in 'garble: write error:' 'garble: read error:' 'tr(1)' 'rand(3)' "garble $version"; do
+for text in 'garble: write error:' 'garble: read error:' 'tr(1)' 'rand(3)' "garble $version" \
+    FreeBSD 'garble <notes.txt'; do
     grep -qF "$text" "$work/page.txt" || fail "the page does not mention $text"
 done
-# The page's worked example is what this garble writes.
-example=$(grep -A1 -F "printf 'Hi, you!\n' | garble" "$work/page.txt" | sed -n '2s/^ *//p')
-[ "$example" = "$(printf 'Hi, you!\n' | "$installed")" ] ||
-    fail "the page's example shows '$example'"
 
-cpack --config "$build/CPackConfig.cmake" -B "$work/packages" >"$work/cpack.log" 2>&1 ||
+# The page's examples: the one without fillers is the same on every C
+# library; the one with fillers shows glibc's.
+example_output() {
+    grep -A2 -F "$1" "$work/page.txt" | sed -n "2,${2}p" | sed 's/^ *//'
+}
+[ "$(example_output "printf 'Hi!\nYou?\n' | garble" 3)" = "$(printf 'Hi!\nYou?\n' | "$installed")" ] ||
+    fail "the page's example without fillers shows other lines than garble writes"
+if getconf GNU_LIBC_VERSION >/dev/null 2>&1; then
+    [ "$(example_output "printf 'Hi, you!\n' | garble" 2)" = "$(printf 'Hi, you!\n' | "$installed")" ] ||
+        fail "the page's glibc example shows other fillers than this garble writes"
+fi
+
+cpack -G TGZ --config "$build/CPackConfig.cmake" -B "$work/packages" >"$work/cpack.log" 2>&1 ||
     fail "cpack failed: $(cat "$work/cpack.log")"
 tarball=$(find "$work/packages" -maxdepth 1 -name "garble-$version-*.tar.gz")
 [ -n "$tarball" ] || fail "no .tar.gz was made"
-# Listings go to files first: grep -q stops reading at its first match,
-# which would fail the whole pipeline.
 tar -tzf "$tarball" >"$work/tarball.list"
-for file in bin/garble share/man/man1/garble.1; do
+for file in $installed_files; do
     grep -q "/$file\$" "$work/tarball.list" || fail "the .tar.gz lacks $file"
 done
-deb=$(find "$work/packages" -maxdepth 1 -name "garble_${version}_*.deb")
-[ -n "$deb" ] || fail "no .deb was made"
-dpkg-deb -c "$deb" >"$work/deb.list"
-for file in ./usr/bin/garble ./usr/share/man/man1/garble.1; do
-    grep -q " $file\$" "$work/deb.list" || fail "the .deb lacks $file"
-done
-[ "$(dpkg-deb -f "$deb" Package)" = garble ] || fail "the .deb is not named garble"
-[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the .deb has another version"
-[[ "$(dpkg-deb -f "$deb" Depends)" == *libc6* ]] || fail "the .deb does not depend on libc6"
-[[ "$(dpkg-deb -f "$deb" Description)" == *"never seeds"* ]] || fail "the .deb has no description"

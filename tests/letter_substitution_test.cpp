@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 #include "letter_substitution.hpp"
 
 #include "expected_output.hpp"

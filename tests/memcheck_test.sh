@@ -1,9 +1,10 @@
-#!/usr/bin/env bash
+#!/bin/sh
+# SPDX-License-Identifier: BSD-2-Clause
 # Runs garble under valgrind's memcheck over a mixed input: text with every
 # kind of line end and every byte value.
 # usage: memcheck_test.sh GARBLE CORPUS_DIR
-set -euo pipefail
-if ! command -v valgrind >/dev/null; then
+set -eu
+if ! command -v valgrind >/dev/null 2>&1; then
     echo "memcheck skipped: valgrind is not installed (apt-get install valgrind)"
     exit 77
 fi

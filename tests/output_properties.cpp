@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 #include "output_properties.hpp"
 
 #include "expected_output.hpp"
@@ -46,10 +47,14 @@ std::string broken_rule(std::string_view input, std::string_view output, int val
 
 std::string broken_rule_in_run(std::string_view input)
 {
-    // A stream opened for reading only never writes to its buffer.
-    std::FILE* stream = fmemopen(const_cast<char*>(input.data()), input.size(), "r");
+    // A stream opened for reading only never writes to its buffer. Some C
+    // libraries (FreeBSD's) open no memory stream of size 0, so the empty
+    // input comes from /dev/null.
+    std::FILE* stream = input.empty()
+                            ? std::fopen("/dev/null", "r")
+                            : fmemopen(const_cast<char*>(input.data()), input.size(), "r");
     if (stream == nullptr)
-        return std::string("fmemopen: ") + std::strerror(errno);
+        return std::string("opening the input: ") + std::strerror(errno);
     const loop_result result = run_filter_stream(stream);
     const int value_after_run = std::rand();
     if (result.status != EXIT_SUCCESS)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Failures of the system calls beneath the C library's streams, made by
 // strace's fault injection on the built binary: what arrives, what is said
 // and how garble ends when the n-th read, write or close fails.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // garble in a terminal: each line's output shows as soon as the line is
 // typed, and output that the terminal refuses is reported, even where the C
 // library's own flush before reading the next line is what failed.
@@ -9,7 +10,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -55,13 +55,23 @@ void type(int terminal, std::string_view keys)
 struct pseudo_terminal {
     int terminal = -1;
     int device = -1;
+    std::string device_path;
     termios modes{};
 };
 
 pseudo_terminal open_terminal()
 {
     pseudo_terminal opened;
-    EXPECT_EQ(openpty(&opened.terminal, &opened.device, nullptr, nullptr, nullptr), 0);
+    opened.terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(opened.terminal, 0) << "posix_openpt: " << std::strerror(errno);
+    EXPECT_EQ(grantpt(opened.terminal), 0) << std::strerror(errno);
+    EXPECT_EQ(unlockpt(opened.terminal), 0) << std::strerror(errno);
+    const char* device_name = ptsname(opened.terminal);
+    EXPECT_NE(device_name, nullptr) << "ptsname: " << std::strerror(errno);
+    if (device_name != nullptr)
+        opened.device_path = device_name;
+    opened.device = open(opened.device_path.c_str(), O_RDWR | O_NOCTTY);
+    EXPECT_GE(opened.device, 0) << opened.device_path << ": " << std::strerror(errno);
     // No echo of what is typed and no output processing: the master side
     // then reads exactly the bytes garble writes. Control-S and Control-Q
     // stop and restart output.
@@ -75,7 +85,9 @@ pseudo_terminal open_terminal()
 
 TEST(Terminal, EachLineShowsBeforeTheNextIsTyped)
 {
-    auto [terminal, device, modes] = open_terminal();
+    const pseudo_terminal opened = open_terminal();
+    const int terminal = opened.terminal;
+    const int device = opened.device;
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -91,7 +103,7 @@ TEST(Terminal, EachLineShowsBeforeTheNextIsTyped)
     EXPECT_EQ(read_line(terminal), expected.substr(0, second_line));
     type(terminal, "again\n");
     EXPECT_EQ(read_line(terminal), expected.substr(second_line));
-    type(terminal, std::string(1, static_cast<char>(modes.c_cc[VEOF])));
+    type(terminal, std::string(1, static_cast<char>(opened.modes.c_cc[VEOF])));
 
     child_result result;
     wait_for(child, result);
@@ -172,12 +184,9 @@ TEST(Terminal, OutputRefusedByAStoppedTerminalIsReported)
     // garble's standard output is the terminal opened on its own, and not
     // blocking: a write while output is stopped then fails, and the C
     // library drops what it could not write.
-    char* device_name = ttyname(opened.device);
-    ASSERT_NE(device_name, nullptr);
-    const std::string device_path = device_name;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const int output = open(device_path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+        const int output = open(opened.device_path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
         ASSERT_GE(output, 0) << std::strerror(errno);
         if (!stopped_output_refuses_writes(opened, output)) {
             close(output);

@@ -1,0 +1,80 @@
+#!/bin/sh
+# SPDX-License-Identifier: BSD-2-Clause
+# Builds garble as a Debian packager would (tests off, a maintainer given)
+# with the compiler and flags of the build under test, makes the packages
+# as the README says, and checks the .deb: its files, its control fields,
+# and its binary's hardening and libraries. Skipped where dpkg-deb is
+# missing.
+# usage: package_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS
+set -eu
+source=$1
+build=$2
+version=$3
+fail() {
+    echo "package test: $*" >&2
+    exit 1
+}
+if ! command -v dpkg-deb >/dev/null 2>&1; then
+    echo "package test skipped: dpkg-deb is not installed (apt-get install dpkg-dev)"
+    exit 77
+fi
+
+rm -rf "$build"
+maintainer='garble tests <tests@example.invalid>'
+cmake -S "$source" -B "$build" -G "$4" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DGARBLE_MAINTAINER="$maintainer" -DCMAKE_CXX_COMPILER="$5" -DCMAKE_CXX_FLAGS="$6" \
+    -DCMAKE_EXE_LINKER_FLAGS="$7" >"$build.log" 2>&1 || fail "configure failed: $(cat "$build.log")"
+cmake --build "$build" >"$build.log" 2>&1 || fail "build failed: $(cat "$build.log")"
+# With the tests off, the build makes garble alone.
+for tool in make_input straightforward_loop garble_tests; do
+    [ -z "$(find "$build" -name "$tool" -type f)" ] || fail "a build without tests made $tool"
+done
+grep -qi gtest "$build/CMakeCache.txt" && fail "a build without tests looked for GoogleTest"
+(cd "$build" && cpack) >"$build.log" 2>&1 || fail "cpack failed: $(cat "$build.log")"
+
+deb=$build/garble_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fail "no $deb was made"
+dpkg-deb -c "$deb" >"$build/deb.list"
+for file in ./usr/bin/garble ./usr/share/man/man1/garble.1.gz ./usr/share/doc/garble/copyright \
+    ./usr/share/doc/garble/changelog.gz; do
+    grep -q " $file\$" "$build/deb.list" || fail "the .deb lacks $file"
+done
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = garble ] || fail "the .deb is not named garble"
+[ "$(field Version)" = "$version" ] || fail "the .deb has version $(field Version)"
+[ "$(field Maintainer)" = "$maintainer" ] || fail "the .deb's maintainer is $(field Maintainer)"
+field Depends | grep -Eqx 'libc6( \(>= [0-9.]+\))?' ||
+    fail "the .deb should depend on libc6 alone, not on: $(field Depends)"
+field Description | grep -q 'never seeds' || fail "the .deb has no description"
+
+# The packaged binary: hardened, stripped, and needing the C library alone.
+dpkg-deb -x "$deb" "$build/unpacked"
+binary=$build/unpacked/usr/bin/garble
+readelf -d "$binary" >"$build/dynamic"
+readelf -lW "$binary" >"$build/segments"
+readelf -SW "$binary" >"$build/sections"
+readelf --dyn-syms -W "$binary" >"$build/symbols"
+[ "$(grep NEEDED "$build/dynamic" | sed 's/.*\[\(.*\)\]/\1/')" = libc.so.6 ] ||
+    fail "the binary needs more than libc.so.6: $(grep NEEDED "$build/dynamic")"
+grep -q 'FLAGS_1.*PIE' "$build/dynamic" || fail "the binary is not position-independent"
+grep -Eq 'BIND_NOW|FLAGS_1.*NOW' "$build/dynamic" || fail "the binary does not bind at once"
+grep -q GNU_RELRO "$build/segments" || fail "the binary has no read-only relocations"
+grep -q __stack_chk_fail "$build/symbols" || fail "the binary has no stack protector"
+# clang lacks __builtin_va_arg_pack, without which glibc before 2.40 has no
+# checked fprintf for C++: a clang build calls the plain one.
+fortify=yes
+"$5" --version 2>/dev/null | grep -q clang && fortify=no
+if [ "$fortify" = yes ]; then
+    grep -Eq '__[a-z]+_chk@' "$build/symbols" || fail "the binary calls no fortified functions"
+fi
+grep -Eq '\.symtab|\.comment' "$build/sections" && fail "the binary is not stripped of .symtab and .comment"
+# Debian's own check, where devscripts is here. Control-flow protection is
+# not asked for: the toolchain's own start-up objects lack it.
+if command -v hardening-check >/dev/null 2>&1; then
+    if [ "$fortify" = yes ]; then
+        hardening-check --nocfprotection "$binary" >"$build.log"
+    else
+        hardening-check --nocfprotection --nofortify "$binary" >"$build.log"
+    fi || fail "hardening-check: $(cat "$build.log")"
+fi
+exit 0
