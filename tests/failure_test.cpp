@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -25,13 +27,23 @@ void expect_failure(const child_result& run, std::string_view message)
     EXPECT_EQ(run.signal, 0);
 }
 
-TEST(WriteError, FullDevice)
+// Linux's device that refuses every write, which other systems may lack.
+class WriteToFullDevice : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (access("/dev/full", W_OK) != 0)
+            GTEST_SKIP() << "this system has no /dev/full";
+    }
+};
+
+TEST_F(WriteToFullDevice, Fails)
 {
     expect_failure(run_garble(some_text, {.output_path = "/dev/full"}),
                    "garble: write error: No space left on device");
 }
 
-TEST(WriteError, EndlessInputStopsAtTheFirstFailedWrite)
+TEST_F(WriteToFullDevice, EndlessInputStopsAtTheFirstFailedWrite)
 {
     // Would run forever if the failed write went unnoticed.
     expect_failure(run_garble("", {.input_path = "/dev/zero", .output_path = "/dev/full"}),

@@ -52,8 +52,11 @@ fi
 
 # Rendered by man as its users read it: a path with a slash is a file.
 has man || fail "no man to render the page with"
-MANWIDTH=80 man "$work/prefix/share/man/man1/garble.1.gz" >"$work/page.txt" 2>"$work/man.errors" ||
+MANWIDTH=80 man "$work/prefix/share/man/man1/garble.1.gz" >"$work/page.bold" 2>"$work/man.errors" ||
     fail "man failed: $(cat "$work/man.errors")"
+# Some men mark bold and underlined text by overstriking, even into a file.
+backspace=$(printf '\b')
+sed "s/.$backspace//g" "$work/page.bold" >"$work/page.txt"
 for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' EXAMPLES 'SEE ALSO'; do
     grep -q "^$section\$" "$work/page.txt" || fail "the page has no $section section"
 done
@@ -64,13 +67,15 @@ done
 
 # The page's examples: the one without fillers is the same on every C
 # library; the one with fillers shows glibc's.
+# The COUNT lines after the one that holds EXAMPLE, unindented.
 example_output() {
-    grep -A2 -F "$1" "$work/page.txt" | sed -n "2,${2}p" | sed 's/^ *//'
+    example=$1 count=$2 awk 'after && shown < +ENVIRON["count"] { sub(/^ +/, ""); print; ++shown }
+        index($0, ENVIRON["example"]) { after = 1 }' "$work/page.txt"
 }
-[ "$(example_output "printf 'Hi!\nYou?\n' | garble" 3)" = "$(printf 'Hi!\nYou?\n' | "$installed")" ] ||
+[ "$(example_output "printf 'Hi!\nYou?\n' | garble" 2)" = "$(printf 'Hi!\nYou?\n' | "$installed")" ] ||
     fail "the page's example without fillers shows other lines than garble writes"
 if getconf GNU_LIBC_VERSION >/dev/null 2>&1; then
-    [ "$(example_output "printf 'Hi, you!\n' | garble" 2)" = "$(printf 'Hi, you!\n' | "$installed")" ] ||
+    [ "$(example_output "printf 'Hi, you!\n' | garble" 1)" = "$(printf 'Hi, you!\n' | "$installed")" ] ||
         fail "the page's glibc example shows other fillers than this garble writes"
 fi
 
