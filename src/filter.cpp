@@ -43,11 +43,11 @@ int report_stream_error(const char* what, int error_number)
 // library refills a line-buffered input (a terminal), it flushes a
 // line-buffered output on its own, and a failure there only sets the
 // output's error indicator. So the indicator is looked at at every line end
-// and at the end of input. errno still holds that write's reason then: the
-// refill's read comes next, and a read that succeeds leaves errno alone
-// (one that fails ends the input, and errno then tells the read's reason
-// too); every call of ours since has succeeded, or it would have been
-// reported at once.
+// and at the end of input, and the loop stops there. errno still holds the
+// failed write's reason then: the refill's read is the one call in between,
+// a read that succeeds leaves errno alone, and every call of ours since has
+// succeeded, or it would have been reported at once. Only where that read
+// fails as well does errno tell the read's reason instead.
 int filter_stream(std::FILE* input, std::FILE* output)
 {
     const byte_classes classes = sort_bytes();
