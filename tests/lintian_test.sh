@@ -3,7 +3,7 @@
 # Runs Debian's lintian, every tag shown down to the pedantic, experimental
 # and informational ones, on the .deb that the package test made; it must
 # have nothing to say.
-# usage: lintian_test.sh PACKAGE_BUILD_DIR CXX
+# usage: lintian_test.sh PACKAGE_BUILD_DIR FORTIFIED
 set -eu
 if ! command -v lintian >/dev/null 2>&1; then
     echo "lintian test skipped: lintian is not installed (apt-get install lintian)"
@@ -14,10 +14,9 @@ if [ -z "$deb" ]; then
     echo "lintian test skipped: the package test made no .deb"
     exit 77
 fi
-# clang lacks __builtin_va_arg_pack, without which glibc before 2.40 has no
-# checked fprintf for C++, the one call of garble's that could be checked.
+# FORTIFIED says whether the compiler can show fortified calls at all.
 unfortifiable=
-"$2" --version 2>/dev/null | grep -q clang && unfortifiable=hardening-no-fortify-functions
+[ "$2" = yes ] || unfortifiable=hardening-no-fortify-functions
 # lintian's remark on running as root goes to standard error; tags go to
 # standard output.
 tags=$(lintian -E -I --pedantic ${unfortifiable:+--suppress-tags "$unfortifiable"} "$deb")

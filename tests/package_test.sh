@@ -5,7 +5,7 @@
 # as the README says, and checks the .deb: its files, its control fields,
 # and its binary's hardening and libraries. Skipped where dpkg-deb is
 # missing.
-# usage: package_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS
+# usage: package_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS FORTIFIED
 set -eu
 source=$1
 build=$2
@@ -60,10 +60,8 @@ grep -q 'FLAGS_1.*PIE' "$build/dynamic" || fail "the binary is not position-inde
 grep -Eq 'BIND_NOW|FLAGS_1.*NOW' "$build/dynamic" || fail "the binary does not bind at once"
 grep -q GNU_RELRO "$build/segments" || fail "the binary has no read-only relocations"
 grep -q __stack_chk_fail "$build/symbols" || fail "the binary has no stack protector"
-# clang lacks __builtin_va_arg_pack, without which glibc before 2.40 has no
-# checked fprintf for C++: a clang build calls the plain one.
-fortify=yes
-"$5" --version 2>/dev/null | grep -q clang && fortify=no
+# FORTIFIED says whether the compiler can show fortified calls at all.
+fortify=$8
 if [ "$fortify" = yes ]; then
     grep -Eq '__[a-z]+_chk@' "$build/symbols" || fail "the binary calls no fortified functions"
 fi
