@@ -6,8 +6,13 @@
 // Copies input to output up to the end of input, rewriting every letter and
 // restarting the line prefix at each carriage return and line feed; flushes
 // output at the end. Returns the exit status: 0, or 1 once a read or write
-// error has been reported on standard error.
+// error has been reported on standard error. After a write error, output
+// may still hold bytes that must not be sent.
 int filter_stream(std::FILE* input, std::FILE* output);
+
+// Whether the C library may flush output on its own before it refills this
+// input: true for a terminal, or where stdbuf set the input's buffering.
+bool input_may_flush_output(std::FILE* input);
 
 // Says "garble: <what> error: <reason>" on standard error; returns 1.
 int report_stream_error(const char* what, int error_number);
