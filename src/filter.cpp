@@ -48,8 +48,7 @@ byte_classes sort_bytes()
 // leaves errno alone, and every call of ours since has succeeded, or it
 // would have been reported at once. Only where that read fails as well does
 // errno tell the read's reason instead.
-template <bool after_every_read>
-int rewrite(std::FILE* input, std::FILE* output)
+template <bool after_every_read> int rewrite(std::FILE* input, std::FILE* output)
 {
     const byte_classes classes = sort_bytes();
     letter_substitution line;

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 extern char** environ;
@@ -138,8 +139,13 @@ child_result run_garble(std::string_view input, const child_setup& setup)
         posix_spawn_file_actions_adddup2(&actions, output_pipe.write, STDOUT_FILENO);
     }
 
-    pipe_ends error_pipe = make_pipe();
-    posix_spawn_file_actions_adddup2(&actions, error_pipe.write, STDERR_FILENO);
+    pipe_ends error_pipe;
+    if (setup.errors_to_output)
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    else {
+        error_pipe = make_pipe();
+        posix_spawn_file_actions_adddup2(&actions, error_pipe.write, STDERR_FILENO);
+    }
 
     const pid_t child = spawn_garble(actions, setup);
     posix_spawn_file_actions_destroy(&actions);
@@ -200,4 +206,18 @@ child_result run_garble(std::string_view input, const child_setup& setup)
     close_if_open(error_pipe.read);
     wait_for(child, result);
     return result;
+}
+
+// Where a program of this name is on PATH.
+bool on_path(std::string_view program)
+{
+    const char* path = std::getenv("PATH");
+    for (std::string_view rest = path != nullptr ? path : ""; !rest.empty();) {
+        const auto colon = rest.find(':');
+        const std::string directory(rest.substr(0, colon));
+        if (access((directory + "/" + std::string(program)).c_str(), X_OK) == 0)
+            return true;
+        rest = colon == std::string_view::npos ? "" : rest.substr(colon + 1);
+    }
+    return false;
 }

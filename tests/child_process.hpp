@@ -18,6 +18,7 @@ struct child_setup {
     std::string output_path;              // standard output opened here
     bool input_closed = false;
     bool output_closed = false;
+    bool errors_to_output = false;   // standard error shares standard output
     bool output_reader_gone = false; // nobody reads the output pipe
     bool sigpipe_ignored = false;    // otherwise SIGPIPE has its default action
 };
@@ -38,3 +39,6 @@ pid_t spawn_garble(const posix_spawn_file_actions_t& actions, const child_setup&
 
 // Waits for the child to end and tells how it ended.
 void wait_for(pid_t child, child_result& result);
+
+// Whether a program of this name is on PATH.
+bool on_path(std::string_view program);

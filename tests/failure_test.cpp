@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -115,6 +116,54 @@ TEST(ReadError, WhatCameBeforeTheFailureIsWritten)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "garble: read error: Input/output error\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, with_fillers("HUL##\nHU"));
+}
+
+// An input that, before it hands over its next part, flushes an output
+// that refuses every write, as the C library does on its own before it
+// refills an input that is not fully buffered.
+struct flushing_input {
+    std::vector<std::string> parts;
+    std::FILE* output = nullptr;
+    int reads = 0;
+};
+
+ssize_t flush_then_read(void* cookie, char* buffer, std::size_t size)
+{
+    auto& input = *static_cast<flushing_input*>(cookie);
+    if (input.reads++ > 0)
+        std::fflush(input.output);
+    if (input.reads > static_cast<int>(input.parts.size()))
+        return 0;
+    std::string& part = input.parts[static_cast<std::size_t>(input.reads - 1)];
+    const std::size_t count = std::min(size, part.size());
+    part.copy(buffer, count);
+    return static_cast<ssize_t>(count);
+}
+
+ssize_t refuse_write(void*, const char*, std::size_t)
+{
+    errno = EIO;
+    return -1;
+}
+
+TEST(WriteError, AFlushThatFailsBehindTheLoopStopsItAtTheNextLineEnd)
+{
+    for (const std::string line_end : {"\n", "\r"}) {
+        SCOPED_TRACE(line_end == "\n" ? "line feed" : "carriage return");
+        flushing_input input{{"ab" + line_end + "cd", "ef" + line_end + "gh", "ij"}};
+        input.output = fopencookie(nullptr, "w", {.write = refuse_write});
+        std::FILE* in = fopencookie(&input, "r", {.read = flush_then_read});
+        ASSERT_NE(input.output, nullptr);
+        ASSERT_NE(in, nullptr);
+        testing::internal::CaptureStderr();
+        const int status = filter_stream(in, input.output);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "garble: write error: Input/output error\n");
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(input.reads, 2) << "the loop read on after the flush had failed";
+        std::fclose(in);
+        std::fclose(input.output);
+    }
 }
 
 } // namespace

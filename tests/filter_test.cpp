@@ -8,7 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ctype.h>
+#include <locale.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -114,6 +122,55 @@ TEST(Filter, ArgumentsAndLocaleChangeNothing)
     for (const auto& setup : setups) {
         SCOPED_TRACE(setup.arguments.empty() ? setup.environment.back() : setup.arguments.front());
         expect_clean_run(run_garble(input, setup), expected);
+    }
+}
+
+// A locale of one byte per character, where 0xC0 to 0xFF are letters, made
+// in a scratch folder: garble must not take it up from the environment.
+class SingleByteLocale : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!on_path("localedef"))
+            GTEST_SKIP() << "no localedef here to make an ISO-8859-1 locale";
+        char folder[] = "/tmp/garble-locale-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr) << std::strerror(errno);
+        folder_ = folder;
+        const std::string command =
+            "localedef -i en_US -f ISO-8859-1 " + folder_ + "/" + name + " >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0)
+            GTEST_SKIP() << "localedef could not make en_US in ISO-8859-1 (" << command << ")";
+        // Only a locale that this C library reads, and in which bytes above
+        // 0x7F are letters, can show anything.
+        setenv("LOCPATH", folder_.c_str(), 1);
+        const locale_t made = newlocale(LC_CTYPE_MASK, name, nullptr);
+        unsetenv("LOCPATH");
+        const bool letters_above_ascii = made != nullptr && isalpha_l(0xC0, made) != 0;
+        if (made != nullptr)
+            freelocale(made);
+        if (!letters_above_ascii)
+            GTEST_SKIP() << "this C library takes no ISO-8859-1 locale from LOCPATH";
+    }
+    void TearDown() override
+    {
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_);
+    }
+
+    static constexpr const char* name = "garble-latin1";
+    std::string folder_;
+};
+
+TEST_F(SingleByteLocale, ChangesNoByte)
+{
+    std::string input = "Caf\xE9 na\xEFve \xC0\xC9\xFF\n";
+    for (int value = 0; value < 256; ++value)
+        input += static_cast<char>(value);
+    const std::string expected = garbled(input);
+    const std::string locpath = "LOCPATH=" + folder_;
+    for (const std::string variable : {"LC_ALL=", "LC_CTYPE=", "LANG="}) {
+        SCOPED_TRACE(variable);
+        expect_clean_run(run_garble(input, {.environment = {locpath, variable + name}}), expected);
     }
 }
 

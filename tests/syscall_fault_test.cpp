@@ -79,15 +79,7 @@ std::vector<std::string> strace(std::vector<std::string> options, const std::str
 // Why strace cannot run garble here, or an empty string.
 std::string strace_missing()
 {
-    bool found = false;
-    const char* path = std::getenv("PATH");
-    for (std::string_view rest = path != nullptr ? path : ""; !found && !rest.empty();) {
-        const auto colon = rest.find(':');
-        const std::string directory(rest.substr(0, colon));
-        found = access((directory + "/strace").c_str(), X_OK) == 0;
-        rest = colon == std::string_view::npos ? "" : rest.substr(colon + 1);
-    }
-    if (!found)
+    if (!on_path("strace"))
         return "strace is not installed (apt-get install strace)";
     const auto run = run_garble("", {.tracer = strace({}, "/dev/null")});
     if (run.exit_status != 0)
@@ -103,32 +95,31 @@ struct fault_case {
     std::string_view error_name; // what it fails with, as strace names it
     int error;                   // and as errno tells it
     std::string_view stream;     // what the message blames: read or write
+    bool errors_to_output = false;
 };
 
-TEST(SystemCallFault, EachFailureIsToldAndWhatCameBeforeArrives)
+// Several reads' and writes' worth, with fillers throughout.
+std::string some_lines()
 {
-    if (const auto why = strace_missing(); !why.empty())
-        GTEST_SKIP() << why;
-
-    // Several reads' and writes' worth, with fillers throughout.
     std::string text;
     while (text.size() < 20000)
         text += "A line of garbled text, number " + std::to_string(text.size()) + ".\n";
+    return text;
+}
+
+// Runs each case under strace, with garble started by the command in
+// buffering (none, or one that sets its streams' buffering and runs it).
+void expect_faults(const std::vector<fault_case>& cases, const std::string& text,
+                   const std::vector<std::string>& buffering = {})
+{
     const scratch_file input(text);
     const std::string expected = garbled(text);
-
-    const std::vector<fault_case> cases = {
-        {"a write to output fails with EIO", "write", 1, 2, "EIO", EIO, "write"},
-        {"a write to output fails with ENOSPC", "write", 1, 3, "ENOSPC", ENOSPC, "write"},
-        {"closing output fails with EIO", "close", 1, 1, "EIO", EIO, "write"},
-        {"a read of input fails with EIO", "read", 0, 2, "EIO", EIO, "read"},
-    };
 
     // The calls of a run without faults, so that those of the dynamic
     // loader, made before garble's own, are counted too.
     const scratch_file log;
-    const auto clean =
-        run_garble("", {.tracer = strace({}, log.path()), .input_path = input.path()});
+    auto tracer = strace(buffering, log.path());
+    const auto clean = run_garble("", {.tracer = tracer, .input_path = input.path()});
     ASSERT_EQ(clean.exit_status, 0) << clean.errors;
     ASSERT_EQ(clean.output, expected);
     const auto calls = read_trace(log.path());
@@ -155,14 +146,80 @@ TEST(SystemCallFault, EachFailureIsToldAndWhatCameBeforeArrives)
         const std::string fault = "inject=" + std::string(c.call) +
                                   ":error=" + std::string(c.error_name) +
                                   ":when=" + std::to_string(ordinal);
-        const auto run = run_garble(
-            "", {.tracer = strace({"-e", fault}, "/dev/null"), .input_path = input.path()});
-        EXPECT_EQ(run.errors,
-                  "garble: " + std::string(c.stream) + " error: " + std::strerror(c.error) + "\n");
-        EXPECT_EQ(run.exit_status, 1);
+        std::vector<std::string> options = {"-e", fault};
+        options.insert(options.end(), buffering.begin(), buffering.end());
+        const scratch_file faulted_log;
+        const auto run = run_garble("", {.tracer = strace(options, faulted_log.path()),
+                                         .input_path = input.path(),
+                                         .errors_to_output = c.errors_to_output});
+        const std::string message =
+            "garble: " + std::string(c.stream) + " error: " + std::strerror(c.error) + "\n";
         const std::string arrived = c.call == "close" ? expected : expected.substr(0, bytes_before);
-        EXPECT_TRUE(run.output == arrived) << first_difference(run.output, arrived);
+        EXPECT_EQ(run.exit_status, 1);
+        if (c.errors_to_output) {
+            // The text first, then what went wrong.
+            EXPECT_TRUE(run.output == arrived + message)
+                << first_difference(run.output, arrived + message);
+        } else {
+            EXPECT_EQ(run.errors, message);
+            EXPECT_TRUE(run.output == arrived) << first_difference(run.output, arrived);
+        }
+
+        // After a failed write, nothing more goes out, and of input at most
+        // the one read that the C library's refill makes after the flush
+        // that failed. After a failed read, nothing more is read.
+        const auto faulted = read_trace(faulted_log.path());
+        int writes_after = 0;
+        int reads_after = 0;
+        int seen = 0;
+        for (const auto& call : faulted) {
+            if (seen < ordinal) {
+                seen += call.name == c.call ? 1 : 0;
+                continue;
+            }
+            writes_after += call.name == "write" && call.descriptor == 1 ? 1 : 0;
+            reads_after += call.name == "read" && call.descriptor == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(seen, ordinal) << "the faulted run made fewer such calls";
+        if (c.call == "write")
+            EXPECT_EQ(writes_after, 0) << "garble wrote to its output after the failure";
+        EXPECT_LE(reads_after, c.call == "write" ? 1 : 0) << "garble read on after the failure";
     }
+}
+
+TEST(SystemCallFault, EachFailureIsToldAndWhatCameBeforeArrives)
+{
+    if (const auto why = strace_missing(); !why.empty())
+        GTEST_SKIP() << why;
+    expect_faults(
+        {
+            {"a write to output fails with EIO", "write", 1, 2, "EIO", EIO, "write"},
+            {"a write to output fails with ENOSPC", "write", 1, 3, "ENOSPC", ENOSPC, "write"},
+            {"closing output fails with EIO", "close", 1, 1, "EIO", EIO, "write"},
+            {"a read of input fails with EIO", "read", 0, 2, "EIO", EIO, "read"},
+            {"a read fails, with errors and output in one file", "read", 0, 2, "EIO", EIO, "read",
+             true},
+        },
+        some_lines());
+}
+
+// Unbuffered input and line-buffered output, set from outside: the C
+// library then flushes output on its own before every read, where no call
+// of garble's sees a failure.
+TEST(SystemCallFault, AFlushBeforeAnUnbufferedReadFails)
+{
+    if (const auto why = strace_missing(); !why.empty())
+        GTEST_SKIP() << why;
+    if (!on_path("stdbuf"))
+        GTEST_SKIP() << "no stdbuf here to set garble's buffering (GNU coreutils has it)";
+    expect_faults(
+        {
+            // Each byte leaves on its own: written 1, 2, ... in input order.
+            {"the flush before the second read fails", "write", 1, 2, "EIO", EIO, "write"},
+            {"the line feed's own flush fails", "write", 1, 9, "EIO", EIO, "write"},
+            {"the flush of a carriage return fails", "write", 1, 18, "EIO", EIO, "write"},
+        },
+        "Hi, you!\nabcdefgh\rxyz\n", {"stdbuf", "-i0", "-oL"});
 }
 
 } // namespace

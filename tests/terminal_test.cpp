@@ -13,8 +13,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <sys/ioctl.h>
-
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -139,31 +137,60 @@ bool stopped_output_refuses_writes(const pseudo_terminal& opened, int output)
     return refused;
 }
 
-// Waits until garble has read all that was typed and sleeps in its next
-// read, which follows the C library's flush of what it wrote before.
-// Tells false where it cannot see that (no Linux /proc).
-bool wait_until_reading(pid_t child, int device)
+// How many write calls the process has made, refused ones included, from
+// Linux's /proc/PID/io; -1 where that cannot be read.
+long writes_made(pid_t child)
+{
+    std::ifstream io("/proc/" + std::to_string(child) + "/io");
+    for (std::string line; std::getline(io, line);)
+        if (line.starts_with("syscw: "))
+            return std::stol(line.substr(7));
+    return -1;
+}
+
+// Waits until garble has made its count-th write: one that the C library
+// makes before it reads on, so garble has taken in all that was typed
+// before, and a write made while output is stopped has been refused.
+// False where the writes cannot be counted.
+bool wait_for_write(pid_t child, long count)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        int unread = -1;
-        std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
-        std::string status;
-        if (!std::getline(stat, status))
-            return false;
-        const auto state = status.substr(status.rfind(')') + 2, 1);
-        if (ioctl(device, FIONREAD, &unread) == 0 && unread == 0 && state == "S")
-            return true;
+    long made = writes_made(child);
+    for (; made >= 0 && made < count && std::chrono::steady_clock::now() < deadline;
+         made = writes_made(child))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (made >= 0 && made < count)
+        ADD_FAILURE() << "garble made " << made << " writes, not " << count;
+    return made >= 0;
+}
+
+// What has reached the screen once garble has ended: every byte up to a
+// mark written after the start key, which comes after anything garble
+// wrote. The mark's write waits until the terminal has taken the key.
+std::string screen(const pseudo_terminal& opened, std::string_view start)
+{
+    const std::string_view mark = "<end of screen>";
+    type(opened.terminal, start);
+    EXPECT_EQ(write(opened.device, mark.data(), mark.size()), static_cast<ssize_t>(mark.size()));
+    std::string shown;
+    while (!shown.ends_with(mark)) {
+        pollfd watched{opened.terminal, POLLIN, 0};
+        char c;
+        if (poll(&watched, 1, line_timeout_ms) <= 0 || read(opened.terminal, &c, 1) != 1) {
+            ADD_FAILURE() << "the screen's mark did not come";
+            return shown;
+        }
+        shown += c;
     }
-    ADD_FAILURE() << "garble did not come back to reading";
-    return true;
+    return shown.substr(0, shown.size() - mark.size());
 }
 
 struct stopped_output_case {
     std::string_view name;
-    std::string before_resume; // typed with output stopped
-    std::string after_resume;  // typed once garble has failed a write and reads again
+    // Typed in turn; before the part at index i, the test waits until garble
+    // has made i writes.
+    std::vector<std::string> parts;
+    std::string shown; // what reaches the screen, filler_mark for a filler
 };
 
 TEST(Terminal, OutputRefusedByAStoppedTerminalIsReported)
@@ -175,10 +202,18 @@ TEST(Terminal, OutputRefusedByAStoppedTerminalIsReported)
     // Longer than the terminal's input buffer and than either stream's.
     const std::string pasted_line = std::string(10000, 'x') + "\n";
     const std::vector<stopped_output_case> cases = {
-        {"a partial line, then end of input", stop + "abc" + end_of_file + end_of_file, ""},
-        {"output resumed after the failure", stop + "abc" + end_of_file,
-         start + "defg\n" + end_of_file},
-        {"a pasted line longer than the input buffer", stop + pasted_line + end_of_file, ""},
+        {"a partial line, then end of input", {stop + "abc" + end_of_file + end_of_file}, ""},
+        {"output resumed after the failure",
+         {stop + "abc" + end_of_file, start + "defg\n" + end_of_file},
+         ""},
+        {"a line typed in parts, refused after the first",
+         {"abc" + end_of_file, stop + "de" + end_of_file, start + "fgh\n" + end_of_file},
+         "HUL"},
+        {"a line typed in parts, refused after the second, ended by a carriage return",
+         {"ab" + end_of_file, "cd" + end_of_file, stop + "e" + end_of_file,
+          start + "f\r" + end_of_file},
+         "HUL#"},
+        {"a pasted line longer than the input buffer", {stop + pasted_line + end_of_file}, ""},
     };
 
     // garble's standard output is the terminal opened on its own, and not
@@ -206,13 +241,12 @@ TEST(Terminal, OutputRefusedByAStoppedTerminalIsReported)
         close(output);
         close(errors[1]);
 
-        type(opened.terminal, c.before_resume);
-        if (!c.after_resume.empty()) {
-            if (!wait_until_reading(child, opened.device)) {
+        for (std::size_t part = 0; part < c.parts.size(); ++part) {
+            if (part > 0 && !wait_for_write(child, static_cast<long>(part))) {
                 kill(child, SIGKILL);
-                GTEST_SKIP() << "no /proc here to tell when garble reads again";
+                GTEST_SKIP() << "no /proc/PID/io here to count garble's writes";
             }
-            type(opened.terminal, c.after_resume);
+            type(opened.terminal, c.parts[part]);
         }
         std::string messages;
         if (!read_to_end(errors[0], messages)) {
@@ -224,8 +258,9 @@ TEST(Terminal, OutputRefusedByAStoppedTerminalIsReported)
         wait_for(child, result);
         EXPECT_EQ(messages, "garble: write error: " + std::string(std::strerror(EAGAIN)) + "\n");
         EXPECT_EQ(result.exit_status, 1);
-        // Output running and nothing left over, for the next case.
-        tcflow(opened.device, TCOON);
+        EXPECT_EQ(screen(opened, start), with_fillers(c.shown))
+            << "what was written after the failure must not reach the screen";
+        // Nothing left over for the next case.
         tcflush(opened.device, TCIOFLUSH);
     }
     close(opened.device);
