@@ -181,8 +181,9 @@ void expect_faults(const std::vector<fault_case>& cases, const std::string& text
             reads_after += call.name == "read" && call.descriptor == 0 ? 1 : 0;
         }
         EXPECT_EQ(seen, ordinal) << "the faulted run made fewer such calls";
-        if (c.call == "write")
+        if (c.call == "write") {
             EXPECT_EQ(writes_after, 0) << "garble wrote to its output after the failure";
+        }
         EXPECT_LE(reads_after, c.call == "write" ? 1 : 0) << "garble read on after the failure";
     }
 }
@@ -216,6 +217,7 @@ TEST(SystemCallFault, AFlushBeforeAnUnbufferedReadFails)
         {
             // Each byte leaves on its own: written 1, 2, ... in input order.
             {"the flush before the second read fails", "write", 1, 2, "EIO", EIO, "write"},
+            {"the flush before a line feed is read fails", "write", 1, 8, "EIO", EIO, "write"},
             {"the line feed's own flush fails", "write", 1, 9, "EIO", EIO, "write"},
             {"the flush of a carriage return fails", "write", 1, 18, "EIO", EIO, "write"},
         },
