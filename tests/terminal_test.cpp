@@ -206,12 +206,15 @@ TEST(Terminal, OutputRefusedByAStoppedTerminalIsReported)
         {"output resumed after the failure",
          {stop + "abc" + end_of_file, start + "defg\n" + end_of_file},
          ""},
+        // Once output runs again, the part after the failure would go out
+        // in the flush before the line's last part is read.
         {"a line typed in parts, refused after the first",
-         {"abc" + end_of_file, stop + "de" + end_of_file, start + "fgh\n" + end_of_file},
+         {"abc" + end_of_file, stop + "de" + end_of_file,
+          start + "fg" + end_of_file + "h\n" + end_of_file},
          "HUL"},
         {"a line typed in parts, refused after the second, ended by a carriage return",
          {"ab" + end_of_file, "cd" + end_of_file, stop + "e" + end_of_file,
-          start + "f\r" + end_of_file},
+          start + "f" + end_of_file + "\r" + end_of_file},
          "HUL#"},
         {"a pasted line longer than the input buffer", {stop + pasted_line + end_of_file}, ""},
     };
@@ -263,6 +266,54 @@ TEST(Terminal, OutputRefusedByAStoppedTerminalIsReported)
         // Nothing left over for the next case.
         tcflush(opened.device, TCIOFLUSH);
     }
+    close(opened.device);
+    close(opened.terminal);
+}
+
+// Typed at a terminal, written to a pipe that stdbuf made line-buffered:
+// the C library flushes output before each read of the terminal, and with
+// the pipe's reader gone that flush fails. garble must stop as soon as it
+// has read on, not wait for a line end that may never be typed.
+TEST(Terminal, AFailedFlushIntoALineBufferedPipeStopsTheRunAtOnce)
+{
+    if (!on_path("stdbuf"))
+        GTEST_SKIP() << "no stdbuf here to make garble's output line-buffered";
+    const pseudo_terminal opened = open_terminal();
+    const std::string end_of_file(1, static_cast<char>(opened.modes.c_cc[VEOF]));
+    int output[2];
+    int errors[2];
+    ASSERT_EQ(pipe(output), 0);
+    ASSERT_EQ(pipe(errors), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, opened.device, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    posix_spawn_file_actions_addclose(&actions, errors[0]);
+    const pid_t child =
+        spawn_garble(actions, {.tracer = {"stdbuf", "-oL"}, .sigpipe_ignored = true});
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[0]);
+    close(output[1]);
+    close(errors[1]);
+
+    type(opened.terminal, "abc" + end_of_file);
+    if (!wait_for_write(child, 1)) {
+        kill(child, SIGKILL);
+        GTEST_SKIP() << "no /proc/PID/io here to count garble's writes";
+    }
+    type(opened.terminal, "de" + end_of_file);
+    std::string messages;
+    if (!read_to_end(errors[0], messages)) {
+        ADD_FAILURE() << "garble waited for more input after the failed flush";
+        kill(child, SIGKILL);
+    }
+    close(errors[0]);
+    child_result result;
+    wait_for(child, result);
+    EXPECT_EQ(messages, "garble: write error: " + std::string(std::strerror(EPIPE)) + "\n");
+    EXPECT_EQ(result.exit_status, 1);
     close(opened.device);
     close(opened.terminal);
 }
