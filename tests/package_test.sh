@@ -3,9 +3,11 @@
 # Builds garble as a Debian packager would (tests off, a maintainer given)
 # with the compiler and flags of the build under test, makes the packages
 # as the README says, and checks the .deb: its files, its control fields,
-# and its binary's hardening and libraries. Skipped where dpkg-deb is
-# missing.
-# usage: package_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS FORTIFIED
+# and its binary's hardening and libraries. Then builds them all again in a
+# longer path (on tmpfs where there is one), under another umask, time zone
+# and locale: every package must come out the same to the byte. Skipped
+# where the .deb is not made (only on Linux) or dpkg-deb is missing.
+# usage: package_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS FORTIFIED DEB_MADE
 set -eu
 source=$1
 build=$2
@@ -14,23 +16,40 @@ fail() {
     echo "package test: $*" >&2
     exit 1
 }
+if [ "$9" != yes ]; then
+    echo "package test skipped: cpack makes the .deb on Linux only"
+    exit 77
+fi
 if ! command -v dpkg-deb >/dev/null 2>&1; then
     echo "package test skipped: dpkg-deb is not installed (apt-get install dpkg-dev)"
     exit 77
 fi
-
-rm -rf "$build"
 maintainer='garble tests <tests@example.invalid>'
-cmake -S "$source" -B "$build" -G "$4" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DGARBLE_MAINTAINER="$maintainer" -DCMAKE_CXX_COMPILER="$5" -DCMAKE_CXX_FLAGS="$6" \
-    -DCMAKE_EXE_LINKER_FLAGS="$7" >"$build.log" 2>&1 || fail "configure failed: $(cat "$build.log")"
-cmake --build "$build" >"$build.log" 2>&1 || fail "build failed: $(cat "$build.log")"
+# The time of garble 1.1.0's release; any fixed time would do.
+SOURCE_DATE_EPOCH=1766207682
+export SOURCE_DATE_EPOCH
+
+# The README's packager build and its packages, in folder $1, with generator,
+# compiler, its flags and the linker's flags from $2 to $5.
+make_packages() {
+    rm -rf "$1"
+    mkdir -p "$1"
+    cmake -S "$source" -B "$1" -G "$2" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+        -DGARBLE_MAINTAINER="$maintainer" -DCMAKE_CXX_COMPILER="$3" -DCMAKE_CXX_FLAGS="$4" \
+        -DCMAKE_EXE_LINKER_FLAGS="$5" >"$1.log" 2>&1 || fail "configure failed: $(cat "$1.log")"
+    cmake --build "$1" >"$1.log" 2>&1 || fail "build failed: $(cat "$1.log")"
+    (cd "$1" && cpack && cpack --config CPackSourceConfig.cmake) >"$1.log" 2>&1 ||
+        fail "cpack failed: $(cat "$1.log")"
+}
+packages="garble_${version}_$(dpkg --print-architecture).deb garble-${version}-Linux.tar.gz garble-${version}.tar.gz"
+
+# The umask that gave group-writable folders before; lintian checks this one.
+(umask 002 && make_packages "$build" "$4" "$5" "$6" "$7")
 # With the tests off, the build makes garble alone.
 for tool in make_input straightforward_loop garble_tests; do
     [ -z "$(find "$build" -name "$tool" -type f)" ] || fail "a build without tests made $tool"
 done
 grep -qi gtest "$build/CMakeCache.txt" && fail "a build without tests looked for GoogleTest"
-(cd "$build" && cpack) >"$build.log" 2>&1 || fail "cpack failed: $(cat "$build.log")"
 
 deb=$build/garble_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no $deb was made"
@@ -75,4 +94,26 @@ if command -v hardening-check >/dev/null 2>&1; then
         hardening-check --nocfprotection --nofortify "$binary" >"$build.log"
     fi || fail "hardening-check: $(cat "$build.log")"
 fi
+
+# Owner and group 0, folders 0755, files 0755 or 0644, whatever the umask.
+tar --numeric-owner -tvzf "$build/garble-${version}-Linux.tar.gz" >"$build/tarball.list"
+grep -Ev '^(drwxr-xr-x|-rwxr-xr-x|-rw-r--r--) 0/0 ' "$build/tarball.list" &&
+    fail "the .tar.gz has entries of another mode or owner (above)"
+
+# The same packages from another build: another path, longer, on tmpfs
+# where there is one, another umask, time zone and locale.
+scratch=${TMPDIR:-/tmp}
+if [ -d /dev/shm ] && [ -w /dev/shm ] && [ "$(df -P /dev/shm | awk 'NR == 2 { print $1 }')" = tmpfs ]; then
+    scratch=/dev/shm
+else
+    echo "package test: no tmpfs at /dev/shm, so the second build is on the same kind of file system"
+fi
+again=$(mktemp -d "$scratch/garble-package-XXXXXX")
+trap 'rm -rf "$again"' EXIT
+(umask 022 && TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 LANG=C.UTF-8 &&
+    export TZ LC_ALL LANG && make_packages "$again/a/second/build/in/a/longer/path" "$4" "$5" "$6" "$7")
+for package in $packages; do
+    cmp "$build/$package" "$again/a/second/build/in/a/longer/path/$package" ||
+        fail "$package differs between two builds of the same sources"
+done
 exit 0
