@@ -10,6 +10,7 @@
 
 #include <ctype.h>
 #include <locale.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -141,14 +142,18 @@ protected:
         if (std::system(command.c_str()) != 0)
             GTEST_SKIP() << "localedef could not make en_US in ISO-8859-1 (" << command << ")";
         // Only a locale that this C library reads, and in which bytes above
-        // 0x7F are letters, can show anything.
-        setenv("LOCPATH", folder_.c_str(), 1);
-        const locale_t made = newlocale(LC_CTYPE_MASK, name, nullptr);
-        unsetenv("LOCPATH");
-        const bool letters_above_ascii = made != nullptr && isalpha_l(0xC0, made) != 0;
-        if (made != nullptr)
-            freelocale(made);
-        if (!letters_above_ascii)
+        // 0x7F are letters, can show anything. Asked in a child, which keeps
+        // the C library's own copy of LOCPATH out of this process.
+        const pid_t child = fork();
+        ASSERT_GE(child, 0) << std::strerror(errno);
+        if (child == 0) {
+            setenv("LOCPATH", folder_.c_str(), 1);
+            const locale_t made = newlocale(LC_CTYPE_MASK, name, nullptr);
+            _exit(made != nullptr && isalpha_l(0xC0, made) != 0 ? 0 : 1);
+        }
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             GTEST_SKIP() << "this C library takes no ISO-8859-1 locale from LOCPATH";
     }
     void TearDown() override
