@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,15 @@ namespace {
 
 const std::string some_text = "Hello, world!\n";
 
-void expect_failure(const child_result& run, std::string_view message)
+// What garble says of a failure, in the C library's own words for it.
+std::string message(std::string_view stream, int error)
 {
-    EXPECT_EQ(run.errors, std::string(message) + "\n");
+    return "garble: " + std::string(stream) + " error: " + std::strerror(error);
+}
+
+void expect_failure(const child_result& run, const std::string& message)
+{
+    EXPECT_EQ(run.errors, message + "\n");
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.signal, 0);
 }
@@ -40,21 +47,19 @@ protected:
 
 TEST_F(WriteToFullDevice, Fails)
 {
-    expect_failure(run_garble(some_text, {.output_path = "/dev/full"}),
-                   "garble: write error: No space left on device");
+    expect_failure(run_garble(some_text, {.output_path = "/dev/full"}), message("write", ENOSPC));
 }
 
 TEST_F(WriteToFullDevice, EndlessInputStopsAtTheFirstFailedWrite)
 {
     // Would run forever if the failed write went unnoticed.
     expect_failure(run_garble("", {.input_path = "/dev/zero", .output_path = "/dev/full"}),
-                   "garble: write error: No space left on device");
+                   message("write", ENOSPC));
 }
 
 TEST(WriteError, ClosedOutput)
 {
-    expect_failure(run_garble(some_text, {.output_closed = true}),
-                   "garble: write error: Bad file descriptor");
+    expect_failure(run_garble(some_text, {.output_closed = true}), message("write", EBADF));
 }
 
 TEST(WriteError, ClosedOutputWithNothingToWriteIsNoFailure)
@@ -77,18 +82,17 @@ TEST(WriteError, ReaderGoneEndsTheRunThroughSigpipe)
 TEST(WriteError, ReaderGoneWithSigpipeIgnored)
 {
     expect_failure(run_garble(long_text, {.output_reader_gone = true, .sigpipe_ignored = true}),
-                   "garble: write error: Broken pipe");
+                   message("write", EPIPE));
 }
 
 TEST(ReadError, DirectoryAsInput)
 {
-    expect_failure(run_garble("", {.input_path = "/"}), "garble: read error: Is a directory");
+    expect_failure(run_garble("", {.input_path = "/"}), message("read", EISDIR));
 }
 
 TEST(ReadError, ClosedInput)
 {
-    expect_failure(run_garble("", {.input_closed = true}),
-                   "garble: read error: Bad file descriptor");
+    expect_failure(run_garble("", {.input_closed = true}), message("read", EBADF));
 }
 
 // Gives its text on the first read and fails on the next, as a disk or a
@@ -113,7 +117,7 @@ TEST(ReadError, WhatCameBeforeTheFailureIsWritten)
     ASSERT_NE(in, nullptr);
     testing::internal::CaptureStderr();
     const auto run = run_filter_stream(in);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "garble: read error: Input/output error\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), message("read", EIO) + "\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, with_fillers("HUL##\nHU"));
 }
@@ -157,8 +161,7 @@ TEST(WriteError, AFlushThatFailsBehindTheLoopStopsItAtTheNextLineEnd)
         ASSERT_NE(in, nullptr);
         testing::internal::CaptureStderr();
         const int status = filter_stream(in, input.output);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "garble: write error: Input/output error\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), message("write", EIO) + "\n");
         EXPECT_EQ(status, 1);
         EXPECT_EQ(input.reads, 2) << "the loop read on after the flush had failed";
         std::fclose(in);

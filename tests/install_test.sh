@@ -3,7 +3,7 @@
 # Installs the build into a staging directory and into a prefix, runs the
 # installed garble, lints and renders the installed manual page with the
 # tools this system has, and makes the .tar.gz package.
-# usage: install_test.sh BUILD_DIR VERSION
+# usage: install_test.sh BUILD_DIR VERSION LINKS_GLIBC
 set -eu
 build=$1
 version=$2
@@ -74,7 +74,9 @@ example_output() {
 }
 [ "$(example_output "printf 'Hi!\nYou?\n' | garble" 2)" = "$(printf 'Hi!\nYou?\n' | "$installed")" ] ||
     fail "the page's example without fillers shows other lines than garble writes"
-if getconf GNU_LIBC_VERSION >/dev/null 2>&1; then
+# The page's example with fillers is glibc's: checked where this garble is
+# linked with glibc (LINKS_GLIBC yes), whatever the host's C library.
+if [ "$3" = yes ]; then
     [ "$(example_output "printf 'Hi, you!\n' | garble" 1)" = "$(printf 'Hi, you!\n' | "$installed")" ] ||
         fail "the page's glibc example shows other fillers than this garble writes"
 fi

@@ -3,8 +3,13 @@
 # Runs Debian's lintian, every tag shown down to the pedantic, experimental
 # and informational ones, on the .deb that the package test made; it must
 # have nothing to say.
-# usage: lintian_test.sh PACKAGE_BUILD_DIR FORTIFIED
+# usage: lintian_test.sh PACKAGE_BUILD_DIR FORTIFIED WHY_NO_DEB
+# (WHY_NO_DEB empty where the .deb is made)
 set -eu
+if [ -n "$3" ]; then
+    echo "lintian test skipped: $3"
+    exit 77
+fi
 if ! command -v lintian >/dev/null 2>&1; then
     echo "lintian test skipped: lintian is not installed (apt-get install lintian)"
     exit 77

@@ -6,8 +6,10 @@
 # and its binary's hardening and libraries. Then builds them all again in a
 # longer path (on tmpfs where there is one), under another umask, time zone
 # and locale: every package must come out the same to the byte. Skipped
-# where the .deb is not made (only on Linux) or dpkg-deb is missing.
-# usage: package_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS FORTIFIED DEB_MADE
+# where the .deb is not made, or for another build than glibc's, or where
+# dpkg-deb is missing.
+# usage: package_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS FORTIFIED WHY_NO_DEB
+# (WHY_NO_DEB empty where the .deb is made)
 set -eu
 source=$1
 build=$2
@@ -16,8 +18,8 @@ fail() {
     echo "package test: $*" >&2
     exit 1
 }
-if [ "$9" != yes ]; then
-    echo "package test skipped: cpack makes the .deb on Linux only"
+if [ -n "$9" ]; then
+    echo "package test skipped: $9"
     exit 77
 fi
 if ! command -v dpkg-deb >/dev/null 2>&1; then

@@ -3,6 +3,7 @@
 // strace's fault injection on the built binary: what arrives, what is said
 // and how garble ends when the n-th read, write or close fails.
 
+#include "c_library.hpp"
 #include "child_process.hpp"
 #include "expected_output.hpp"
 
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,7 +68,14 @@ private:
     std::string path_;
 };
 
-const std::vector<std::string> traced_calls = {"-e", "trace=read,write,close"};
+// The C library may write with writev (musl does) where others call write.
+const std::vector<std::string> traced_calls = {"-e", "trace=read,readv,write,writev,close"};
+
+// Whether a call is of a kind: read, write or close, in any of its forms.
+bool is_kind(const system_call& call, std::string_view kind)
+{
+    return call.name == kind || call.name == std::string(kind) + "v";
+}
 
 std::vector<std::string> strace(std::vector<std::string> options, const std::string& log_path)
 {
@@ -126,25 +135,30 @@ void expect_faults(const std::vector<fault_case>& cases, const std::string& text
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // Which call of its name the n-th one on the descriptor is, and how
-        // many bytes the same calls before it moved.
+        // The n-th call of the kind on the descriptor, how many bytes the
+        // ones before it moved, and which call of its own name it is among
+        // those on every descriptor, as strace counts them.
+        std::string name;
         int ordinal = 0;
         int on_descriptor = 0;
         std::size_t bytes_before = 0;
+        std::map<std::string, int> calls_named;
         for (const auto& call : calls) {
-            if (call.name != c.call)
+            if (!is_kind(call, c.call))
                 continue;
-            ++ordinal;
+            ++calls_named[call.name];
             if (call.descriptor != c.descriptor)
                 continue;
-            if (++on_descriptor == c.nth)
+            if (++on_descriptor == c.nth) {
+                name = call.name;
+                ordinal = calls_named[call.name];
                 break;
+            }
             bytes_before += static_cast<std::size_t>(call.result);
         }
         ASSERT_EQ(on_descriptor, c.nth) << "the clean run made fewer such calls";
 
-        const std::string fault = "inject=" + std::string(c.call) +
-                                  ":error=" + std::string(c.error_name) +
+        const std::string fault = "inject=" + name + ":error=" + std::string(c.error_name) +
                                   ":when=" + std::to_string(ordinal);
         std::vector<std::string> options = {"-e", fault};
         options.insert(options.end(), buffering.begin(), buffering.end());
@@ -174,11 +188,11 @@ void expect_faults(const std::vector<fault_case>& cases, const std::string& text
         int seen = 0;
         for (const auto& call : faulted) {
             if (seen < ordinal) {
-                seen += call.name == c.call ? 1 : 0;
+                seen += call.name == name ? 1 : 0;
                 continue;
             }
-            writes_after += call.name == "write" && call.descriptor == 1 ? 1 : 0;
-            reads_after += call.name == "read" && call.descriptor == 0 ? 1 : 0;
+            writes_after += is_kind(call, "write") && call.descriptor == 1 ? 1 : 0;
+            reads_after += is_kind(call, "read") && call.descriptor == 0 ? 1 : 0;
         }
         EXPECT_EQ(seen, ordinal) << "the faulted run made fewer such calls";
         if (c.call == "write") {
@@ -213,6 +227,8 @@ TEST(SystemCallFault, AFlushBeforeAnUnbufferedReadFails)
         GTEST_SKIP() << why;
     if (!on_path("stdbuf"))
         GTEST_SKIP() << "no stdbuf here to set garble's buffering (GNU coreutils has it)";
+    if (!flushes_output_before_reading())
+        GTEST_SKIP() << "this C library never sends out output on its own before a read";
     expect_faults(
         {
             // Each byte leaves on its own: written 1, 2, ... in input order.

@@ -3,6 +3,7 @@
 // typed, and output that the terminal refuses is reported, even where the C
 // library's own flush before reading the next line is what failed.
 
+#include "c_library.hpp"
 #include "child_process.hpp"
 #include "expected_output.hpp"
 
@@ -193,8 +194,14 @@ struct stopped_output_case {
     std::string shown; // what reaches the screen, filler_mark for a filler
 };
 
+const char* const no_flush_before_reading =
+    "this C library sends out line-buffered output only when a line ends or the buffer fills, "
+    "never before a read, so no write fails behind garble's back";
+
 TEST(Terminal, OutputRefusedByAStoppedTerminalIsReported)
 {
+    if (!flushes_output_before_reading())
+        GTEST_SKIP() << no_flush_before_reading;
     pseudo_terminal opened = open_terminal();
     const std::string stop(1, static_cast<char>(opened.modes.c_cc[VSTOP]));
     const std::string start(1, static_cast<char>(opened.modes.c_cc[VSTART]));
@@ -278,6 +285,8 @@ TEST(Terminal, AFailedFlushIntoALineBufferedPipeStopsTheRunAtOnce)
 {
     if (!on_path("stdbuf"))
         GTEST_SKIP() << "no stdbuf here to make garble's output line-buffered";
+    if (!flushes_output_before_reading())
+        GTEST_SKIP() << no_flush_before_reading;
     const pseudo_terminal opened = open_terminal();
     const std::string end_of_file(1, static_cast<char>(opened.modes.c_cc[VEOF]));
     int output[2];

@@ -1,0 +1,18 @@
+# SPDX-License-Identifier: BSD-2-Clause
+# Cross-compiles for FreeBSD 14 on x86-64 with zig's clang (the PyPI
+# package ziglang), which carries FreeBSD's C library headers and link stubs
+# and builds LLVM's libc++ for the target itself: no FreeBSD system and no
+# sysroot needed. The programs cannot run here.
+#
+# The warnings and the hardening of CMakeLists.txt all apply. One of them
+# changes nothing in garble: FreeBSD's checked stdio (ssp/stdio.h) covers
+# the string and reading functions, not fprintf, garble's one call that
+# _FORTIFY_SOURCE could check.
+set(CMAKE_SYSTEM_NAME FreeBSD)
+set(CMAKE_SYSTEM_VERSION 14.0)
+# As FreeBSD itself names the architecture.
+set(CMAKE_SYSTEM_PROCESSOR amd64)
+set(CMAKE_C_COMPILER ${CMAKE_CURRENT_LIST_DIR}/zig-cc)
+set(CMAKE_CXX_COMPILER ${CMAKE_CURRENT_LIST_DIR}/zig-c++)
+set(CMAKE_C_COMPILER_TARGET x86_64-freebsd.14.0)
+set(CMAKE_CXX_COMPILER_TARGET x86_64-freebsd.14.0)

@@ -1,0 +1,57 @@
+#!/bin/sh
+# SPDX-License-Identifier: BSD-2-Clause
+# For a cross build for FreeBSD, whose programs cannot run here: checks from
+# this side that garble and the test program are FreeBSD programs for
+# x86-64, that garble needs FreeBSD's C library and nothing beyond the base
+# system, that nothing of glibc's is asked for, and that cpack makes the
+# FreeBSD .tar.gz with the program, its page and its licence.
+# usage: freebsd_binaries_test.sh READELF BUILD_DIR GARBLE TEST_PROGRAM PACKAGE_NAME
+set -eu
+readelf=$1
+build=$2
+garble=$3
+fail() {
+    echo "freebsd binaries: $*" >&2
+    exit 1
+}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Libraries of FreeBSD's base system that a C++ program may need.
+base_libraries='libc.so.7 libthr.so.3 libm.so.5 libcxxrt.so.1 libc++.so.1 libgcc_s.so.1'
+for program in "$garble" "$4"; do
+    name=$(basename "$program")
+    "$readelf" -h "$program" >"$work/header"
+    grep -Eq 'OS/ABI: +UNIX - FreeBSD' "$work/header" || fail "$name is not branded for FreeBSD"
+    grep -Eq 'Machine: +Advanced Micro Devices X86-64' "$work/header" || fail "$name is not for x86-64"
+    # The ABI tag: owner FreeBSD, type 1, the version of FreeBSD it is for.
+    "$readelf" -n "$program" >"$work/notes"
+    grep -Eq '^ +FreeBSD +0x00000004.*(NT_VERSION|NT_FREEBSD_ABI_TAG)' "$work/notes" ||
+        fail "$name has no FreeBSD ABI note"
+    "$readelf" -lW "$program" | grep -q '/libexec/ld-elf.so.1' ||
+        fail "$name does not ask for FreeBSD's dynamic linker"
+    "$readelf" -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' >"$work/needed"
+    grep -qx libc.so.7 "$work/needed" || fail "$name does not need libc.so.7"
+    while read -r library; do
+        case " $base_libraries " in
+        *" $library "*) ;;
+        *) fail "$name needs $library, which FreeBSD's base system lacks" ;;
+        esac
+    done <"$work/needed"
+    "$readelf" -W --dyn-syms -V "$program" >"$work/symbols"
+    grep -q 'GLIBC_' "$work/symbols" && fail "$name asks for glibc's symbol versions"
+done
+"$readelf" -d "$garble" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' >"$work/needed"
+[ "$(cat "$work/needed")" = libc.so.7 ] || fail "garble needs more than libc.so.7: $(cat "$work/needed")"
+
+# The package for FreeBSD's users.
+(cd "$build" && cpack -B "$work/packages") >"$work/cpack.log" 2>&1 || fail "cpack failed: $(cat "$work/cpack.log")"
+tarball=$work/packages/$5.tar.gz
+[ -f "$tarball" ] || fail "cpack made no $5.tar.gz: $(ls "$work/packages")"
+tar -tzf "$tarball" >"$work/listing"
+for file in bin/garble share/man/man1/garble.1.gz share/doc/garble/copyright; do
+    grep -qx "$5/$file" "$work/listing" || fail "the FreeBSD .tar.gz lacks $file"
+done
+tar -xzf "$tarball" -C "$work" "$5/bin/garble"
+"$readelf" -h "$work/$5/bin/garble" | grep -Eq 'OS/ABI: +UNIX - FreeBSD' ||
+    fail "the packaged garble is not the FreeBSD one"
