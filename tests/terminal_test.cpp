@@ -127,6 +127,26 @@ bool read_to_end(int pipe_end, std::string& text)
     }
 }
 
+// What garble said on the pipe of its standard error until it ended, and
+// how it ended; one that does not end is killed, and that is a failure.
+child_result end_of_run(pid_t child, int error_pipe, std::string_view if_it_hangs)
+{
+    child_result result;
+    if (!read_to_end(error_pipe, result.errors)) {
+        ADD_FAILURE() << if_it_hangs;
+        kill(child, SIGKILL);
+    }
+    close(error_pipe);
+    wait_for(child, result);
+    return result;
+}
+
+void expect_write_error(const child_result& run, int error)
+{
+    EXPECT_EQ(run.errors, "garble: write error: " + std::string(std::strerror(error)) + "\n");
+    EXPECT_EQ(run.exit_status, 1);
+}
+
 // Whether a write to the terminal while its output is stopped fails at
 // once, as Linux's pseudo-terminals make it; others may hold the bytes.
 bool stopped_output_refuses_writes(const pseudo_terminal& opened, int output)
@@ -258,16 +278,7 @@ TEST(Terminal, OutputRefusedByAStoppedTerminalIsReported)
             }
             type(opened.terminal, c.parts[part]);
         }
-        std::string messages;
-        if (!read_to_end(errors[0], messages)) {
-            ADD_FAILURE() << "garble did not end";
-            kill(child, SIGKILL);
-        }
-        close(errors[0]);
-        child_result result;
-        wait_for(child, result);
-        EXPECT_EQ(messages, "garble: write error: " + std::string(std::strerror(EAGAIN)) + "\n");
-        EXPECT_EQ(result.exit_status, 1);
+        expect_write_error(end_of_run(child, errors[0], "garble did not end"), EAGAIN);
         EXPECT_EQ(screen(opened, start), with_fillers(c.shown))
             << "what was written after the failure must not reach the screen";
         // Nothing left over for the next case.
@@ -313,16 +324,8 @@ TEST(Terminal, AFailedFlushIntoALineBufferedPipeStopsTheRunAtOnce)
         GTEST_SKIP() << "no /proc/PID/io here to count garble's writes";
     }
     type(opened.terminal, "de" + end_of_file);
-    std::string messages;
-    if (!read_to_end(errors[0], messages)) {
-        ADD_FAILURE() << "garble waited for more input after the failed flush";
-        kill(child, SIGKILL);
-    }
-    close(errors[0]);
-    child_result result;
-    wait_for(child, result);
-    EXPECT_EQ(messages, "garble: write error: " + std::string(std::strerror(EPIPE)) + "\n");
-    EXPECT_EQ(result.exit_status, 1);
+    expect_write_error(
+        end_of_run(child, errors[0], "garble waited for more input after the failed flush"), EPIPE);
     close(opened.device);
     close(opened.terminal);
 }
