@@ -83,15 +83,16 @@ template <bool after_every_read> int rewrite(std::FILE* input, std::FILE* output
     return EXIT_SUCCESS;
 }
 
-} // namespace
-
+// Whether the C library may flush output on its own before it refills this
+// input. No portable call tells a stream's buffering. Left at its default,
+// an input is fully buffered unless it is a terminal; stdbuf, which changes
+// it from outside, leaves its setting for the input in _STDBUF_I.
 bool input_may_flush_output(std::FILE* input)
 {
-    // No portable call tells a stream's buffering. Left at its default, an
-    // input is fully buffered unless it is a terminal; stdbuf, which changes
-    // it from outside, leaves its setting for the input in _STDBUF_I.
     return isatty(fileno(input)) != 0 || std::getenv("_STDBUF_I") != nullptr;
 }
+
+} // namespace
 
 int report_stream_error(const char* what, int error_number)
 {

@@ -10,9 +10,5 @@
 // may still hold bytes that must not be sent.
 int filter_stream(std::FILE* input, std::FILE* output);
 
-// Whether the C library may flush output on its own before it refills this
-// input: true for a terminal, or where stdbuf set the input's buffering.
-bool input_may_flush_output(std::FILE* input);
-
 // Says "garble: <what> error: <reason>" on standard error; returns 1.
 int report_stream_error(const char* what, int error_number);

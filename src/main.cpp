@@ -10,11 +10,11 @@
 int main()
 {
     int status = filter_stream(stdin, stdout);
-    // The message is out, and what output still holds was written after a
-    // failed write, or after a read error's flush had nothing left to send.
-    // Some C libraries keep what a failed write could not send and try it
-    // again at exit; sent after the message, the output would show a gap and
-    // then text that came after the failure. _exit ends without flushing.
+    // A failure has been reported. After a write error output may still
+    // hold bytes: FreeBSD's libc keeps what a failed write could not send
+    // and would try it again at exit, after the message, and the output
+    // would show a gap and then text from after the failure. _exit sends
+    // nothing more. After a read error, the loop has flushed output already.
     if (status != EXIT_SUCCESS)
         _exit(status);
     // Closing catches what only close can tell, such as a delayed write
