@@ -7,6 +7,7 @@
 # of one time. Then unpacks it under a folder named build, configures it
 # with a build folder inside and an untracked file beside, and makes the
 # tarball again from there, with no git: it must be the same to the byte.
+# Last, made a git checkout with a file the list lacks, it must refuse.
 # usage: source_tarball_test.sh SOURCE_DIR BUILD_DIR NAME-VERSION
 set -eu
 source=$1
@@ -66,3 +67,20 @@ cpack --config "$unpacked/obj-x86_64-linux-gnu/CPackSourceConfig.cmake" -B "$wor
     >"$work/cpack.log" 2>&1 || fail "cpack failed in the unpacked sources: $(cat "$work/cpack.log")"
 cmp "$tarball" "$work/again/$name.tar.gz" ||
     fail "made from the unpacked sources, the tarball is not the same"
+
+# Made a git checkout, with a file tracked that the list lacks, the same
+# sources must not make a tarball: it would lack that file.
+if command -v git >/dev/null 2>&1; then
+    rm "$unpacked/my-notes.txt"
+    git -C "$unpacked" init -q
+    echo "a file that nobody listed" >"$unpacked/unlisted.txt"
+    (cd "$unpacked" && xargs git add -- <packaging/source_files && git add unlisted.txt)
+    if cpack --config "$unpacked/obj-x86_64-linux-gnu/CPackSourceConfig.cmake" -B "$work/unlisted" \
+        >"$work/cpack.log" 2>&1; then
+        fail "cpack made a tarball although git tracks a file that packaging/source_files lacks"
+    fi
+    grep -q 'tracked, not listed: unlisted.txt' "$work/cpack.log" ||
+        fail "cpack did not say which file the list lacks: $(cat "$work/cpack.log")"
+else
+    echo "source tarball: no git here, so the check of the list against git is not tried"
+fi
