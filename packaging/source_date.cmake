@@ -4,7 +4,8 @@
 # gives it; otherwise the time of the last commit, where the sources are the
 # top of a git checkout; otherwise the time of packaging/source_files, which
 # the source tarball carries at its own time. Leaves it in the environment,
-# where CPack and dpkg-deb read it, and in garble_source_date.
+# where CPack and dpkg-deb read it, and in garble_source_date; whether the
+# sources are the top of a git checkout, in garble_in_git.
 #
 # Needs garble_source_dir.
 
@@ -28,11 +29,11 @@ function(garble_is_git_checkout result)
     endif()
 endfunction()
 
+garble_is_git_checkout(garble_in_git)
 if(DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
     set(garble_source_date "$ENV{SOURCE_DATE_EPOCH}")
 else()
-    garble_is_git_checkout(in_git)
-    if(in_git)
+    if(garble_in_git)
         execute_process(COMMAND ${garble_git} -C ${garble_source_dir} log -1 --format=%ct
             OUTPUT_VARIABLE garble_source_date OUTPUT_STRIP_TRAILING_WHITESPACE)
     else()

@@ -5,7 +5,7 @@
 # goes in, wherever it lies and whatever it is called: no build folder, no
 # untracked file, no .git.
 #
-# Needs garble_source_dir, garble_binary_dir and garble_is_git_checkout; sets
+# Needs garble_source_dir, garble_binary_dir, garble_in_git and garble_git; sets
 # CPACK_INSTALLED_DIRECTORIES.
 
 set(list_file ${garble_source_dir}/packaging/source_files)
@@ -17,8 +17,7 @@ if(NOT listed)
     message(FATAL_ERROR "The source tarball would be empty: ${list_file} names no file.")
 endif()
 
-garble_is_git_checkout(in_git)
-if(in_git)
+if(garble_in_git)
     execute_process(COMMAND ${garble_git} -C ${garble_source_dir} ls-files
         OUTPUT_VARIABLE tracked RESULT_VARIABLE failed)
     if(failed)

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: BSD-2-Clause
 #include "c_library.hpp"
 
+#include "child_process.hpp"
+
 #include <gtest/gtest.h>
 
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,7 +38,9 @@ bool flushes_output_before_reading()
     char byte = 0;
     const bool flushed = error == 0 && read(output[0], &byte, 1) == 1 && byte == 'x';
     close(output[0]);
-    int status = 0;
-    while (error == 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    if (error == 0) {
+        child_result ended;
+        wait_for(child, ended);
+    }
     return flushed;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 std::vector<int> unseeded_rand_values(std::size_t count)
 {
@@ -46,6 +47,11 @@ std::string garbled(std::string_view input)
             result += filler_for(std::rand());
     }
     return result;
+}
+
+std::string failure_message(std::string_view stream, int error)
+{
+    return "garble: " + std::string(stream) + " error: " + std::strerror(error);
 }
 
 std::string first_difference(std::string_view actual, std::string_view expected)

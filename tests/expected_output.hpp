@@ -29,6 +29,11 @@ std::string with_fillers(std::string_view pattern);
 // What garble writes for an input, worked out from the rules alone.
 std::string garbled(std::string_view input);
 
+// What garble says on standard error when a stream fails: "garble: <stream>
+// error: <reason>", the reason in the C library's own words, without the
+// line end.
+std::string failure_message(std::string_view stream, int error);
+
 // Where two outputs first differ and what stands there, for a failure
 // that stays readable however long the outputs are.
 std::string first_difference(std::string_view actual, std::string_view expected);

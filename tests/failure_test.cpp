@@ -22,12 +22,6 @@ namespace {
 
 const std::string some_text = "Hello, world!\n";
 
-// What garble says of a failure, in the C library's own words for it.
-std::string message(std::string_view stream, int error)
-{
-    return "garble: " + std::string(stream) + " error: " + std::strerror(error);
-}
-
 void expect_failure(const child_result& run, const std::string& message)
 {
     EXPECT_EQ(run.errors, message + "\n");
@@ -47,19 +41,20 @@ protected:
 
 TEST_F(WriteToFullDevice, Fails)
 {
-    expect_failure(run_garble(some_text, {.output_path = "/dev/full"}), message("write", ENOSPC));
+    expect_failure(run_garble(some_text, {.output_path = "/dev/full"}),
+                   failure_message("write", ENOSPC));
 }
 
 TEST_F(WriteToFullDevice, EndlessInputStopsAtTheFirstFailedWrite)
 {
     // Would run forever if the failed write went unnoticed.
     expect_failure(run_garble("", {.input_path = "/dev/zero", .output_path = "/dev/full"}),
-                   message("write", ENOSPC));
+                   failure_message("write", ENOSPC));
 }
 
 TEST(WriteError, ClosedOutput)
 {
-    expect_failure(run_garble(some_text, {.output_closed = true}), message("write", EBADF));
+    expect_failure(run_garble(some_text, {.output_closed = true}), failure_message("write", EBADF));
 }
 
 TEST(WriteError, ClosedOutputWithNothingToWriteIsNoFailure)
@@ -82,17 +77,17 @@ TEST(WriteError, ReaderGoneEndsTheRunThroughSigpipe)
 TEST(WriteError, ReaderGoneWithSigpipeIgnored)
 {
     expect_failure(run_garble(long_text, {.output_reader_gone = true, .sigpipe_ignored = true}),
-                   message("write", EPIPE));
+                   failure_message("write", EPIPE));
 }
 
 TEST(ReadError, DirectoryAsInput)
 {
-    expect_failure(run_garble("", {.input_path = "/"}), message("read", EISDIR));
+    expect_failure(run_garble("", {.input_path = "/"}), failure_message("read", EISDIR));
 }
 
 TEST(ReadError, ClosedInput)
 {
-    expect_failure(run_garble("", {.input_closed = true}), message("read", EBADF));
+    expect_failure(run_garble("", {.input_closed = true}), failure_message("read", EBADF));
 }
 
 // Gives its text on the first read and fails on the next, as a disk or a
@@ -117,7 +112,7 @@ TEST(ReadError, WhatCameBeforeTheFailureIsWritten)
     ASSERT_NE(in, nullptr);
     testing::internal::CaptureStderr();
     const auto run = run_filter_stream(in);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), message("read", EIO) + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), failure_message("read", EIO) + "\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, with_fillers("HUL##\nHU"));
 }
@@ -161,7 +156,7 @@ TEST(WriteError, AFlushThatFailsBehindTheLoopStopsItAtTheNextLineEnd)
         ASSERT_NE(in, nullptr);
         testing::internal::CaptureStderr();
         const int status = filter_stream(in, input.output);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), message("write", EIO) + "\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), failure_message("write", EIO) + "\n");
         EXPECT_EQ(status, 1);
         EXPECT_EQ(input.reads, 2) << "the loop read on after the flush had failed";
         std::fclose(in);

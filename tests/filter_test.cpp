@@ -10,7 +10,6 @@
 
 #include <ctype.h>
 #include <locale.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -151,9 +150,9 @@ protected:
             const locale_t made = newlocale(LC_CTYPE_MASK, name, nullptr);
             _exit(made != nullptr && isalpha_l(0xC0, made) != 0 ? 0 : 1);
         }
-        int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        child_result asked;
+        wait_for(child, asked);
+        if (asked.exit_status != 0)
             GTEST_SKIP() << "this C library takes no ISO-8859-1 locale from LOCPATH";
     }
     void TearDown() override

@@ -43,7 +43,8 @@ make_packages() {
     (cd "$1" && cpack && cpack --config CPackSourceConfig.cmake) >"$1.log" 2>&1 ||
         fail "cpack failed: $(cat "$1.log")"
 }
-packages="garble_${version}_$(dpkg --print-architecture).deb garble-${version}-Linux.tar.gz garble-${version}.tar.gz"
+deb_name=garble_${version}_$(dpkg --print-architecture).deb
+packages="$deb_name garble-${version}-Linux.tar.gz garble-${version}.tar.gz"
 
 # The umask that gave group-writable folders before; lintian checks this one.
 (umask 002 && make_packages "$build" "$4" "$5" "$6" "$7")
@@ -53,7 +54,7 @@ for tool in make_input straightforward_loop garble_tests; do
 done
 grep -qi gtest "$build/CMakeCache.txt" && fail "a build without tests looked for GoogleTest"
 
-deb=$build/garble_${version}_$(dpkg --print-architecture).deb
+deb=$build/$deb_name
 [ -f "$deb" ] || fail "no $deb was made"
 dpkg-deb -c "$deb" >"$build/deb.list"
 for file in ./usr/bin/garble ./usr/share/man/man1/garble.1.gz ./usr/share/doc/garble/copyright \

@@ -166,8 +166,7 @@ void expect_faults(const std::vector<fault_case>& cases, const std::string& text
         const auto run = run_garble("", {.tracer = strace(options, faulted_log.path()),
                                          .input_path = input.path(),
                                          .errors_to_output = c.errors_to_output});
-        const std::string message =
-            "garble: " + std::string(c.stream) + " error: " + std::strerror(c.error) + "\n";
+        const std::string message = failure_message(c.stream, c.error) + "\n";
         const std::string arrived = c.call == "close" ? expected : expected.substr(0, bytes_before);
         EXPECT_EQ(run.exit_status, 1);
         if (c.errors_to_output) {

@@ -143,7 +143,7 @@ child_result end_of_run(pid_t child, int error_pipe, std::string_view if_it_hang
 
 void expect_write_error(const child_result& run, int error)
 {
-    EXPECT_EQ(run.errors, "garble: write error: " + std::string(std::strerror(error)) + "\n");
+    EXPECT_EQ(run.errors, failure_message("write", error) + "\n");
     EXPECT_EQ(run.exit_status, 1);
 }
 
