@@ -3,7 +3,9 @@
 
 #include "letter_substitution.hpp"
 
-#include <unistd.h>
+#if !defined(__FreeBSD__) && __has_include(<stdio_ext.h>)
+#include <stdio_ext.h>
+#endif
 
 #include <array>
 #include <cctype>
@@ -33,21 +35,45 @@ byte_classes sort_bytes()
     return classes;
 }
 
+// What is left once input has ended: every byte written must have gone
+// out, and then a read error is told.
+int finish(std::FILE* input, std::FILE* output)
+{
+    const bool read_failed = std::ferror(input) != 0;
+    const int read_error = errno;
+    if (std::ferror(output) != 0) {
+        // A flush behind the loop failed. Where the read after it failed as
+        // well, errno holds the read's reason and the write's is lost: both
+        // are told, and no reason is given for the write.
+        if (read_failed) {
+            report_stream_error("write", 0);
+            return report_stream_error("read", read_error);
+        }
+        return report_stream_error("write", errno);
+    }
+    // What was rewritten before a read error still goes out, ahead of the
+    // message about it.
+    if (std::fflush(output) == EOF)
+        return report_stream_error("write", errno);
+    if (read_failed)
+        return report_stream_error("read", read_error);
+    return EXIT_SUCCESS;
+}
+
 // A write to output can fail where no putc of ours sees it: before the C
-// library refills an input that is not fully buffered, it flushes a
-// line-buffered output on its own, and a failure there only sets the
-// output's error indicator. Where the input may do that, the indicator is
-// looked at after every read, before anything more is written, so nothing
-// goes out after the failure and the refill's read is the last one. Where
-// it may not, the loop stays as lean as it can: the indicator is looked at
-// only at line ends, in case the input's buffering was changed in a way
-// that no one can tell at start.
+// library refills an input that is line-buffered or unbuffered, glibc and
+// FreeBSD's libc flush a line-buffered output on their own, and a failure
+// there only sets the output's error indicator. Where the input is buffered
+// so, the indicator is looked at after every read, before anything more is
+// written, so nothing goes out after the failure and the refill's read is
+// the last one. A fully buffered input never makes the C library flush, and
+// there the loop stays as lean as it can: the indicator is looked at only
+// at line ends, a cheap safety net for a stream we cannot see into.
 //
 // errno still holds the failed write's reason when the indicator is found
-// set: the refill's read is the one call in between, a read that succeeds
-// leaves errno alone, and every call of ours since has succeeded, or it
-// would have been reported at once. Only where that read fails as well does
-// errno tell the read's reason instead.
+// set in the loop: the refill's read is the one call in between, a read
+// that succeeds leaves errno alone, and every call of ours since has
+// succeeded, or it would have been reported at once.
 template <bool after_every_read> int rewrite(std::FILE* input, std::FILE* output)
 {
     const byte_classes classes = sort_bytes();
@@ -72,36 +98,51 @@ template <bool after_every_read> int rewrite(std::FILE* input, std::FILE* output
         if (putc_unlocked(byte, output) == EOF)
             return report_stream_error("write", errno);
     }
-    const bool read_failed = std::ferror(input) != 0;
-    const int read_error = errno;
-    // What was rewritten before a read error still goes out, ahead of the
-    // message about it.
-    if (std::ferror(output) != 0 || std::fflush(output) == EOF)
-        return report_stream_error("write", errno);
-    if (read_failed)
-        return report_stream_error("read", read_error);
-    return EXIT_SUCCESS;
+    return finish(input, output);
 }
 
 // Whether the C library may flush output on its own before it refills this
-// input. No portable call tells a stream's buffering. Left at its default,
-// an input is fully buffered unless it is a terminal; stdbuf, which changes
-// it from outside, leaves its setting for the input in _STDBUF_I.
+// input, asked of the stream itself once its buffering is settled: the C
+// library decides it when it first fills the buffer (a terminal becomes
+// line-buffered then), whoever else has set it before.
 bool input_may_flush_output(std::FILE* input)
 {
-    return isatty(fileno(input)) != 0 || std::getenv("_STDBUF_I") != nullptr;
+#if defined(__FreeBSD__)
+    // FreeBSD's FILE is open, and its flags are part of the ABI: getc and
+    // putc are macros over them.
+    return (input->_flags & (__SLBF | __SNBF)) != 0;
+#elif __has_include(<stdio_ext.h>)
+    // glibc and musl. An unbuffered stream has a buffer of one byte (glibc)
+    // or none (musl); a fully buffered one as small is taken for it, which
+    // costs time, never bytes.
+    return __flbf(input) != 0 || __fbufsize(input) <= 1;
+#else
+    // Nothing tells: every input is treated as one that may flush.
+    (void)input;
+    return true;
+#endif
 }
 
 } // namespace
 
 int report_stream_error(const char* what, int error_number)
 {
-    std::fprintf(stderr, "garble: %s error: %s\n", what, std::strerror(error_number));
+    if (error_number == 0)
+        std::fprintf(stderr, "garble: %s error\n", what);
+    else
+        std::fprintf(stderr, "garble: %s error: %s\n", what, std::strerror(error_number));
     return EXIT_FAILURE;
 }
 
 int filter_stream(std::FILE* input, std::FILE* output)
 {
+    // The first byte settles the input's buffering; it goes back for the
+    // loop to read. An input that is empty or fails at once has nothing to
+    // rewrite, and is not read again.
+    const int first = std::getc(input);
+    if (first == EOF)
+        return finish(input, output);
+    std::ungetc(first, input);
     return input_may_flush_output(input) ? rewrite<true>(input, output)
                                          : rewrite<false>(input, output);
 }

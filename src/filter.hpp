@@ -10,5 +10,7 @@
 // may still hold bytes that must not be sent.
 int filter_stream(std::FILE* input, std::FILE* output);
 
-// Says "garble: <what> error: <reason>" on standard error; returns 1.
+// Says "garble: <what> error: <reason>" on standard error, or "garble:
+// <what> error" alone for an error number of 0, where the C library has
+// lost the reason; returns 1.
 int report_stream_error(const char* what, int error_number);

@@ -11,7 +11,11 @@
 #include <cerrno>
 #include <cstring>
 
-bool flushes_output_before_reading()
+namespace {
+
+// Runs the probe: its byte arrives only where the C library sent it out
+// before the read.
+bool probe_flushes_output_before_reading()
 {
     int input[2];
     int output[2];
@@ -43,4 +47,19 @@ bool flushes_output_before_reading()
         wait_for(child, ended);
     }
     return flushed;
+}
+
+} // namespace
+
+bool flushes_output_before_reading()
+{
+    const bool probed = probe_flushes_output_before_reading();
+#if defined(__GLIBC__) || defined(__FreeBSD__)
+    EXPECT_TRUE(probed) << "the probe says this C library never flushes output before a read, "
+                           "yet glibc and FreeBSD's libc send out a line-buffered standard output "
+                           "before they refill an unbuffered input";
+    return true;
+#else
+    return probed;
+#endif
 }

@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: BSD-2-Clause
-// The probe of the C library's stdio, where what it must find is known: a
-// probe that wrongly says no would only make the tables that need the flush
-// skip, and nothing else would fail.
+// The probe of the C library's stdio, where what it must find is known.
 
 #include "c_library.hpp"
 
@@ -14,9 +12,8 @@ namespace {
 TEST(CLibrary, FlushesOutputBeforeReadingWhereItIsKnownTo)
 {
 #if defined(__GLIBC__) || defined(__FreeBSD__)
-    EXPECT_TRUE(flushes_output_before_reading())
-        << "glibc and FreeBSD's libc send out a line-buffered standard output before they "
-           "refill an unbuffered input";
+    // Fails inside where the probe disagrees.
+    EXPECT_TRUE(flushes_output_before_reading());
 #else
     GTEST_SKIP() << "only the probe tells what this C library does";
 #endif

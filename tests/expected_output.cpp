@@ -51,7 +51,8 @@ std::string garbled(std::string_view input)
 
 std::string failure_message(std::string_view stream, int error)
 {
-    return "garble: " + std::string(stream) + " error: " + std::strerror(error);
+    const std::string told = "garble: " + std::string(stream) + " error";
+    return error == 0 ? told : told + ": " + std::strerror(error);
 }
 
 std::string first_difference(std::string_view actual, std::string_view expected)

@@ -31,7 +31,8 @@ std::string garbled(std::string_view input);
 
 // What garble says on standard error when a stream fails: "garble: <stream>
 // error: <reason>", the reason in the C library's own words, without the
-// line end.
+// line end; for an error of 0, one whose reason the C library lost,
+// "garble: <stream> error" alone.
 std::string failure_message(std::string_view stream, int error);
 
 // Where two outputs first differ and what stands there, for a failure

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +106,9 @@ struct fault_case {
     int error;                   // and as errno tells it
     std::string_view stream;     // what the message blames: read or write
     bool errors_to_output = false;
+    // The read of input that follows the failing write fails too (EIO),
+    // which leaves the write's reason lost.
+    bool next_read_fails = false;
 };
 
 // Several reads' and writes' worth, with fillers throughout.
@@ -116,6 +120,33 @@ std::string some_lines()
     return text;
 }
 
+// The calls of a run without faults, so that those of the dynamic loader
+// and of the command that starts garble, made before garble's own, are
+// counted too.
+std::vector<system_call> clean_run(const std::string& input_path, const std::string& expected,
+                                   const std::vector<std::string>& buffering)
+{
+    const scratch_file log;
+    const auto clean =
+        run_garble("", {.tracer = strace(buffering, log.path()), .input_path = input_path});
+    if (clean.exit_status != 0 || clean.output != expected) {
+        ADD_FAILURE() << "the run without faults went wrong: status " << clean.exit_status << ", "
+                      << clean.errors << first_difference(clean.output, expected);
+        return {};
+    }
+    return read_trace(log.path());
+}
+
+// How many writes to output a run without faults makes.
+int count_writes(const std::string& text, const std::vector<std::string>& buffering)
+{
+    const scratch_file input(text);
+    const auto calls = clean_run(input.path(), garbled(text), buffering);
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [](const system_call& call) {
+        return is_kind(call, "write") && call.descriptor == 1;
+    }));
+}
+
 // Runs each case under strace, with garble started by the command in
 // buffering (none, or one that sets its streams' buffering and runs it).
 void expect_faults(const std::vector<fault_case>& cases, const std::string& text,
@@ -123,15 +154,9 @@ void expect_faults(const std::vector<fault_case>& cases, const std::string& text
 {
     const scratch_file input(text);
     const std::string expected = garbled(text);
-
-    // The calls of a run without faults, so that those of the dynamic
-    // loader, made before garble's own, are counted too.
-    const scratch_file log;
-    auto tracer = strace(buffering, log.path());
-    const auto clean = run_garble("", {.tracer = tracer, .input_path = input.path()});
-    ASSERT_EQ(clean.exit_status, 0) << clean.errors;
-    ASSERT_EQ(clean.output, expected);
-    const auto calls = read_trace(log.path());
+    const auto calls = clean_run(input.path(), expected, buffering);
+    if (calls.empty())
+        return;
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,7 +168,9 @@ void expect_faults(const std::vector<fault_case>& cases, const std::string& text
         int on_descriptor = 0;
         std::size_t bytes_before = 0;
         std::map<std::string, int> calls_named;
-        for (const auto& call : calls) {
+        std::size_t at = 0;
+        for (; at < calls.size(); ++at) {
+            const auto& call = calls[at];
             if (!is_kind(call, c.call))
                 continue;
             ++calls_named[call.name];
@@ -161,12 +188,27 @@ void expect_faults(const std::vector<fault_case>& cases, const std::string& text
         const std::string fault = "inject=" + name + ":error=" + std::string(c.error_name) +
                                   ":when=" + std::to_string(ordinal);
         std::vector<std::string> options = {"-e", fault};
+        std::string message = failure_message(c.stream, c.error) + "\n";
+        if (c.next_read_fails) {
+            // The next read of input, and which call of its name it is.
+            std::size_t next = at + 1;
+            while (next < calls.size() &&
+                   !(is_kind(calls[next], "read") && calls[next].descriptor == 0))
+                ++next;
+            ASSERT_LT(next, calls.size()) << "no read follows the write in the clean run";
+            const std::string& read_name = calls[next].name;
+            const auto reads =
+                std::count_if(calls.begin(), calls.begin() + static_cast<long>(next) + 1,
+                              [&](const system_call& call) { return call.name == read_name; });
+            options.insert(options.end(), {"-e", "inject=" + read_name +
+                                                     ":error=EIO:when=" + std::to_string(reads)});
+            message = failure_message("write", 0) + "\n" + failure_message("read", EIO) + "\n";
+        }
         options.insert(options.end(), buffering.begin(), buffering.end());
         const scratch_file faulted_log;
         const auto run = run_garble("", {.tracer = strace(options, faulted_log.path()),
                                          .input_path = input.path(),
                                          .errors_to_output = c.errors_to_output});
-        const std::string message = failure_message(c.stream, c.error) + "\n";
         const std::string arrived = c.call == "close" ? expected : expected.substr(0, bytes_before);
         EXPECT_EQ(run.exit_status, 1);
         if (c.errors_to_output) {
@@ -217,17 +259,63 @@ TEST(SystemCallFault, EachFailureIsToldAndWhatCameBeforeArrives)
         some_lines());
 }
 
-// Unbuffered input and line-buffered output, set from outside: the C
-// library then flushes output on its own before every read, where no call
-// of garble's sees a failure.
+// How garble's streams are buffered for a table: by a command that starts
+// it (stdbuf), or from inside it before main (a preloaded library). With
+// input unbuffered or line-buffered and output line-buffered, the C library
+// flushes output on its own before it refills input, where no call of
+// garble's sees a failure.
+struct buffering {
+    std::string_view name;
+    std::vector<std::string> command; // garble is started by this
+};
+
+// Why a buffering cannot be set here, or an empty string.
+std::string buffering_missing(const buffering& setup)
+{
+    if (setup.command.front() == "stdbuf" && !on_path("stdbuf"))
+        return "no stdbuf here to set garble's buffering (GNU coreutils has it)";
+#ifdef STREAM_SETUP_MISSING
+    if (setup.command.front() == "env")
+        return STREAM_SETUP_MISSING;
+#endif
+    return {};
+}
+
+// A preloaded library of the tests' own sets the buffering, with nothing
+// in the environment that garble could look for. An exit after a failure
+// then sends a mark, as FreeBSD's libc sends at exit what a failed write
+// kept: garble must end without it.
+buffering preloaded(std::string_view name, std::string_view input, std::string_view output)
+{
+#ifdef STREAM_SETUP_PATH
+    return {name,
+            {"env", "LD_PRELOAD=" STREAM_SETUP_PATH, "STREAM_SETUP_STDIN=" + std::string(input),
+             "STREAM_SETUP_STDOUT=" + std::string(output),
+             "STREAM_SETUP_SEND_AT_FAILED_EXIT=<sent at exit>"}};
+#else
+    (void)input;
+    (void)output;
+    return {name, {"env"}};
+#endif
+}
+
+const std::string short_lines = "Hi, you!\nabcdefgh\rxyz\n";
+
+// Skips the calling test where strace or the C library's flush is missing.
+#define SKIP_UNLESS_THE_C_LIBRARY_FLUSHES_BEFORE_READING()                                         \
+    do {                                                                                           \
+        if (const auto why = strace_missing(); !why.empty())                                       \
+            GTEST_SKIP() << why;                                                                   \
+        if (!flushes_output_before_reading())                                                      \
+            GTEST_SKIP() << "this C library never sends out output on its own before a read";      \
+    } while (false)
+
 TEST(SystemCallFault, AFlushBeforeAnUnbufferedReadFails)
 {
-    if (const auto why = strace_missing(); !why.empty())
+    SKIP_UNLESS_THE_C_LIBRARY_FLUSHES_BEFORE_READING();
+    const buffering stdbuf{"stdbuf -i0 -oL", {"stdbuf", "-i0", "-oL"}};
+    if (const auto why = buffering_missing(stdbuf); !why.empty())
         GTEST_SKIP() << why;
-    if (!on_path("stdbuf"))
-        GTEST_SKIP() << "no stdbuf here to set garble's buffering (GNU coreutils has it)";
-    if (!flushes_output_before_reading())
-        GTEST_SKIP() << "this C library never sends out output on its own before a read";
     expect_faults(
         {
             // Each byte leaves on its own: written 1, 2, ... in input order.
@@ -235,8 +323,42 @@ TEST(SystemCallFault, AFlushBeforeAnUnbufferedReadFails)
             {"the flush before a line feed is read fails", "write", 1, 8, "EIO", EIO, "write"},
             {"the line feed's own flush fails", "write", 1, 9, "EIO", EIO, "write"},
             {"the flush of a carriage return fails", "write", 1, 18, "EIO", EIO, "write"},
+            // The refill's read fails after its flush has: the write's
+            // reason is gone, and no other stands in for it.
+            {"a flush fails, then the read after it", "write", 1, 3, "ENOSPC", ENOSPC, "write",
+             false, true},
+            {"the flush before the last line feed is read fails, then that read", "write", 1, 21,
+             "ENOSPC", ENOSPC, "write", true, true},
         },
-        "Hi, you!\nabcdefgh\rxyz\n", {"stdbuf", "-i0", "-oL"});
+        short_lines, stdbuf.command);
+}
+
+// Every write fails in turn, for each way the buffering can be set and
+// each buffering of input that makes the C library flush.
+TEST(SystemCallFault, EachWriteFailsInTurnHoweverTheBufferingWasSet)
+{
+    SKIP_UNLESS_THE_C_LIBRARY_FLUSHES_BEFORE_READING();
+    const std::vector<buffering> setups = {
+        {"stdbuf -i0 -oL", {"stdbuf", "-i0", "-oL"}},
+        preloaded("input unbuffered, output line-buffered", "none", "line"),
+        preloaded("input line-buffered in 4 bytes, output line-buffered", "line:4", "line"),
+        preloaded("both line-buffered in 4 bytes", "line:4", "line:4"),
+    };
+    for (const auto& setup : setups) {
+        SCOPED_TRACE(setup.name);
+        if (const auto why = buffering_missing(setup); !why.empty())
+            GTEST_SKIP() << why;
+        const int writes = count_writes(short_lines, setup.command);
+        ASSERT_GT(writes, 3) << "the buffering did not take";
+        std::vector<fault_case> cases;
+        std::vector<std::string> names;
+        names.reserve(static_cast<std::size_t>(writes));
+        for (int nth = 1; nth <= writes; ++nth) {
+            names.push_back("write " + std::to_string(nth) + " fails");
+            cases.push_back({names.back(), "write", 1, nth, "EIO", EIO, "write"});
+        }
+        expect_faults(cases, short_lines, setup.command);
+    }
 }
 
 } // namespace

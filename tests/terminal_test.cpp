@@ -246,44 +246,108 @@ TEST(Terminal, OutputRefusedByAStoppedTerminalIsReported)
         {"a pasted line longer than the input buffer", {stop + pasted_line + end_of_file}, ""},
     };
 
+    // garble finds its input's buffering by asking the stream, not by
+    // asking isatty, which a library of the program's own may answer
+    // otherwise than the C library does.
+    std::vector<child_setup> setups = {{}};
+#ifdef STREAM_SETUP_PATH
+    setups.push_back(
+        {.environment = {"LD_PRELOAD=" STREAM_SETUP_PATH, "STREAM_SETUP_NO_TERMINAL=1"}});
+#endif
+
     // garble's standard output is the terminal opened on its own, and not
     // blocking: a write while output is stopped then fails, and the C
     // library drops what it could not write.
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const int output = open(opened.device_path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
-        ASSERT_GE(output, 0) << std::strerror(errno);
-        if (!stopped_output_refuses_writes(opened, output)) {
-            close(output);
-            GTEST_SKIP() << "this system's terminals hold output while it is stopped, "
-                            "so no write to one fails";
-        }
-        int errors[2];
-        ASSERT_EQ(pipe(errors), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, opened.device, STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
-        posix_spawn_file_actions_addclose(&actions, errors[0]);
-        const pid_t child = spawn_garble(actions, {});
-        posix_spawn_file_actions_destroy(&actions);
-        close(output);
-        close(errors[1]);
-
-        for (std::size_t part = 0; part < c.parts.size(); ++part) {
-            if (part > 0 && !wait_for_write(child, static_cast<long>(part))) {
-                kill(child, SIGKILL);
-                GTEST_SKIP() << "no /proc/PID/io here to count garble's writes";
+    for (const auto& setup : setups)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(setup.environment.empty() ? "isatty as the C library has it"
+                                                   : "isatty says no");
+            const int output = open(opened.device_path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+            ASSERT_GE(output, 0) << std::strerror(errno);
+            if (!stopped_output_refuses_writes(opened, output)) {
+                close(output);
+                GTEST_SKIP() << "this system's terminals hold output while it is stopped, "
+                                "so no write to one fails";
             }
-            type(opened.terminal, c.parts[part]);
+            int errors[2];
+            ASSERT_EQ(pipe(errors), 0);
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_adddup2(&actions, opened.device, STDIN_FILENO);
+            posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+            posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+            posix_spawn_file_actions_addclose(&actions, errors[0]);
+            const pid_t child = spawn_garble(actions, setup);
+            posix_spawn_file_actions_destroy(&actions);
+            close(output);
+            close(errors[1]);
+
+            for (std::size_t part = 0; part < c.parts.size(); ++part) {
+                if (part > 0 && !wait_for_write(child, static_cast<long>(part))) {
+                    kill(child, SIGKILL);
+                    GTEST_SKIP() << "no /proc/PID/io here to count garble's writes";
+                }
+                type(opened.terminal, c.parts[part]);
+            }
+            expect_write_error(end_of_run(child, errors[0], "garble did not end"), EAGAIN);
+            EXPECT_EQ(screen(opened, start), with_fillers(c.shown))
+                << "what was written after the failure must not reach the screen";
+            // Nothing left over for the next case.
+            tcflush(opened.device, TCIOFLUSH);
         }
-        expect_write_error(end_of_run(child, errors[0], "garble did not end"), EAGAIN);
-        EXPECT_EQ(screen(opened, start), with_fillers(c.shown))
-            << "what was written after the failure must not reach the screen";
-        // Nothing left over for the next case.
-        tcflush(opened.device, TCIOFLUSH);
+    close(opened.device);
+    close(opened.terminal);
+}
+
+// Input from a pipe that stdbuf made unbuffered, and nothing said of
+// output, which is a terminal and so line-buffered: the C library flushes
+// output before every read, and once a flush is refused nothing may reach
+// the screen, even when output runs again and more input comes.
+TEST(Terminal, OutputRefusedBehindAnUnbufferedPipeIsReported)
+{
+    if (!on_path("stdbuf"))
+        GTEST_SKIP() << "no stdbuf here to make garble's input unbuffered";
+    if (!flushes_output_before_reading())
+        GTEST_SKIP() << no_flush_before_reading;
+    const pseudo_terminal opened = open_terminal();
+    const int output = open(opened.device_path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    ASSERT_GE(output, 0) << std::strerror(errno);
+    if (!stopped_output_refuses_writes(opened, output)) {
+        close(output);
+        GTEST_SKIP() << "this system's terminals hold output while it is stopped, "
+                        "so no write to one fails";
     }
+    int input[2];
+    int errors[2];
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(pipe(errors), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, input[1]);
+    posix_spawn_file_actions_addclose(&actions, errors[0]);
+    tcflow(opened.device, TCOOFF);
+    const pid_t child = spawn_garble(actions, {.tracer = {"stdbuf", "-i0"}});
+    posix_spawn_file_actions_destroy(&actions);
+    close(input[0]);
+    close(output);
+    close(errors[1]);
+
+    // The flush of "H" before the second read is refused.
+    ASSERT_EQ(write(input[1], "abc", 3), 3);
+    if (!wait_for_write(child, 1)) {
+        kill(child, SIGKILL);
+        GTEST_SKIP() << "no /proc/PID/io here to count garble's writes";
+    }
+    tcflow(opened.device, TCOON);
+    // garble has ended by now; a garble that read on would take these.
+    (void)!write(input[1], "de\n", 3);
+    close(input[1]);
+    expect_write_error(end_of_run(child, errors[0], "garble did not end"), EAGAIN);
+    EXPECT_EQ(screen(opened, ""), "") << "what was written after the failure reached the screen";
     close(opened.device);
     close(opened.terminal);
 }
