@@ -136,6 +136,8 @@ child_result run_garble(std::string_view input, const child_setup& setup)
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
     else {
         output_pipe = make_pipe();
+        if (setup.output_full_fails)
+            fcntl(output_pipe.write, F_SETFL, O_NONBLOCK);
         posix_spawn_file_actions_adddup2(&actions, output_pipe.write, STDOUT_FILENO);
     }
 
@@ -156,6 +158,10 @@ child_result run_garble(std::string_view input, const child_setup& setup)
         close_if_open(output_pipe.read);
     if (input_pipe.write >= 0)
         fcntl(input_pipe.write, F_SETFL, O_NONBLOCK);
+    // Read at the end, after everything else.
+    int held_output = -1;
+    if (setup.output_full_fails)
+        std::swap(held_output, output_pipe.read);
 
     child_result result;
     std::size_t written = 0;
@@ -205,6 +211,12 @@ child_result run_garble(std::string_view input, const child_setup& setup)
     close_if_open(output_pipe.read);
     close_if_open(error_pipe.read);
     wait_for(child, result);
+    if (held_output >= 0) {
+        char buffer[65536];
+        for (ssize_t count; (count = read(held_output, buffer, sizeof buffer)) > 0;)
+            result.output.append(buffer, static_cast<std::size_t>(count));
+        close(held_output);
+    }
     return result;
 }
 

@@ -20,7 +20,10 @@ struct child_setup {
     bool output_closed = false;
     bool errors_to_output = false;   // standard error shares standard output
     bool output_reader_gone = false; // nobody reads the output pipe
-    bool sigpipe_ignored = false;    // otherwise SIGPIPE has its default action
+    // The output pipe does not block, and is read only once garble has
+    // ended: writes fail (EAGAIN) once it is full.
+    bool output_full_fails = false;
+    bool sigpipe_ignored = false; // otherwise SIGPIPE has its default action
 };
 
 struct child_result {

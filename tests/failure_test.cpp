@@ -80,6 +80,21 @@ TEST(WriteError, ReaderGoneWithSigpipeIgnored)
                    failure_message("write", EPIPE));
 }
 
+// A write into a full pipe that does not block fails at once (EAGAIN),
+// here in the middle of a line longer than any buffer: it is told, and
+// what the pipe took before is exactly the start of the output.
+TEST(WriteError, NonBlockingOutputThatIsFull)
+{
+    const std::string line(long_text.size(), 'a');
+    const auto run = run_garble(line, {.output_full_fails = true});
+    expect_failure(run, failure_message("write", EAGAIN));
+    EXPECT_GT(run.output.size(), 0U);
+    EXPECT_LT(run.output.size(), line.size());
+    const std::string expected = garbled(line);
+    EXPECT_TRUE(expected.starts_with(run.output))
+        << first_difference(run.output, expected.substr(0, run.output.size()));
+}
+
 TEST(ReadError, DirectoryAsInput)
 {
     expect_failure(run_garble("", {.input_path = "/"}), failure_message("read", EISDIR));
@@ -145,20 +160,37 @@ ssize_t refuse_write(void*, const char*, std::size_t)
     return -1;
 }
 
-TEST(WriteError, AFlushThatFailsBehindTheLoopStopsItAtTheNextLineEnd)
+struct flush_behind_case {
+    std::string_view name;
+    std::vector<std::string> parts; // one a read; an unbuffered read takes one byte
+    bool unbuffered;
+    int reads; // the reads the loop makes, the one that finds the end included
+};
+
+// Behind a fully buffered input, a failure is found at the next line end,
+// or at the end of input; behind an unbuffered one, at the next read.
+TEST(WriteError, AFlushThatFailsBehindTheLoopIsFoundAndNothingFollowsIt)
 {
-    for (const std::string line_end : {"\n", "\r"}) {
-        SCOPED_TRACE(line_end == "\n" ? "line feed" : "carriage return");
-        flushing_input input{{"ab" + line_end + "cd", "ef" + line_end + "gh", "ij"}};
+    const std::vector<flush_behind_case> cases = {
+        {"a line feed after the failure", {"ab\ncd", "ef\ngh", "ij"}, false, 2},
+        {"a carriage return after the failure", {"ab\rcd", "ef\rgh", "ij"}, false, 2},
+        {"input that ends with no line end after the failure", {"abc", "de"}, false, 3},
+        {"an unbuffered input", {"a", "b", "c"}, true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        flushing_input input{c.parts};
         input.output = fopencookie(nullptr, "w", {.write = refuse_write});
         std::FILE* in = fopencookie(&input, "r", {.read = flush_then_read});
         ASSERT_NE(input.output, nullptr);
         ASSERT_NE(in, nullptr);
+        if (c.unbuffered)
+            std::setvbuf(in, nullptr, _IONBF, 0);
         testing::internal::CaptureStderr();
         const int status = filter_stream(in, input.output);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), failure_message("write", EIO) + "\n");
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(input.reads, 2) << "the loop read on after the flush had failed";
+        EXPECT_EQ(input.reads, c.reads) << "the loop read on after the flush had failed";
         std::fclose(in);
         std::fclose(input.output);
     }

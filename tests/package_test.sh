@@ -5,34 +5,26 @@
 # as the README says, and checks the .deb: its files, its control fields,
 # and its binary's hardening and libraries. Then builds them all again in a
 # longer path (on tmpfs where there is one), under another umask, time zone
-# and locale: every package must come out the same to the byte. Skipped
+# and locale, and as a user who is not root: every package must come out
+# the same to the byte. Last, configuring must refuse a changelog that does
+# not begin with this version. Skipped
 # where the .deb is not made, or for another build than glibc's, or where
 # dpkg-deb is missing.
 # usage: package_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS FORTIFIED WHY_NO_DEB
 # (WHY_NO_DEB empty where the .deb is made)
 set -eu
-source=$1
-build=$2
-version=$3
 fail() {
     echo "package test: $*" >&2
     exit 1
 }
-if [ -n "$9" ]; then
-    echo "package test skipped: $9"
-    exit 77
-fi
-if ! command -v dpkg-deb >/dev/null 2>&1; then
-    echo "package test skipped: dpkg-deb is not installed (apt-get install dpkg-dev)"
-    exit 77
-fi
 maintainer='garble tests <tests@example.invalid>'
 # The time of garble 1.1.0's release; any fixed time would do.
 SOURCE_DATE_EPOCH=1766207682
 export SOURCE_DATE_EPOCH
 
 # The README's packager build and its packages, in folder $1, with generator,
-# compiler, its flags and the linker's flags from $2 to $5.
+# compiler, its flags and the linker's flags from $2 to $5, of the sources in
+# $source.
 make_packages() {
     rm -rf "$1"
     mkdir -p "$1"
@@ -43,6 +35,26 @@ make_packages() {
     (cd "$1" && cpack && cpack --config CPackSourceConfig.cmake) >"$1.log" 2>&1 ||
         fail "cpack failed: $(cat "$1.log")"
 }
+# Run again as another user, to build the packages alone:
+# package_test.sh --make-packages SOURCE_DIR BUILD_DIR GENERATOR CXX CXXFLAGS LDFLAGS
+if [ "$1" = --make-packages ]; then
+    source=$2
+    shift 2
+    make_packages "$@"
+    exit 0
+fi
+
+source=$1
+build=$2
+version=$3
+if [ -n "$9" ]; then
+    echo "package test skipped: $9"
+    exit 77
+fi
+if ! command -v dpkg-deb >/dev/null 2>&1; then
+    echo "package test skipped: dpkg-deb is not installed (apt-get install dpkg-dev)"
+    exit 77
+fi
 deb_name=garble_${version}_$(dpkg --print-architecture).deb
 packages="$deb_name garble-${version}-Linux.tar.gz garble-${version}.tar.gz"
 
@@ -98,6 +110,22 @@ if command -v hardening-check >/dev/null 2>&1; then
     fi || fail "hardening-check: $(cat "$build.log")"
 fi
 
+# Installed-Size as dpkg-gencontrol counts it: over the package's tree
+# before the control file is written, from a minimal debian/ of its own.
+gencontrol=$build/gencontrol
+mkdir -p "$gencontrol/debian"
+dpkg-deb --raw-extract "$deb" "$gencontrol/tree"
+rm "$gencontrol/tree/DEBIAN/control"
+printf 'Source: garble\nMaintainer: %s\n\nPackage: garble\nArchitecture: any\nDescription: garble\n garble\n' \
+    "$maintainer" >"$gencontrol/debian/control"
+printf 'garble (%s) unstable; urgency=medium\n\n  * A release.\n\n -- %s  Thu, 01 Jan 1970 00:00:00 +0000\n' \
+    "$version" "$maintainer" >"$gencontrol/debian/changelog"
+counted=$(cd "$gencontrol" && dpkg-gencontrol -Ptree -O -fdebian/files 2>"$build.log" |
+    sed -n 's/^Installed-Size: //p')
+[ -n "$counted" ] || fail "dpkg-gencontrol did not count the tree: $(cat "$build.log")"
+[ "$(field Installed-Size)" = "$counted" ] ||
+    fail "the .deb's Installed-Size is $(field Installed-Size), where dpkg-gencontrol counts $counted"
+
 # Owner and group 0, folders 0755, files 0755 or 0644, whatever the umask.
 tar --numeric-owner -tvzf "$build/garble-${version}-Linux.tar.gz" >"$build/tarball.list"
 grep -Ev '^(drwxr-xr-x|-rwxr-xr-x|-rw-r--r--) 0/0 ' "$build/tarball.list" &&
@@ -119,4 +147,50 @@ for package in $packages; do
     cmp "$build/$package" "$again/a/second/build/in/a/longer/path/$package" ||
         fail "$package differs between two builds of the same sources"
 done
+
+# The sources as the source tarball has them, for the builds below.
+unpack_sources() {
+    mkdir -p "$1"
+    tar -xzf "$build/garble-${version}.tar.gz" -C "$1" --strip-components=1 ||
+        fail "the source tarball does not unpack"
+}
+
+# The same packages again, built by a user who is not root, whose files
+# are then owned by that user: the members must still be root's.
+if [ "$(id -u)" != 0 ]; then
+    echo "package test: the build as another user is left out: only root can become one"
+elif ! command -v setpriv >/dev/null 2>&1; then
+    echo "package test: the build as another user is left out: no setpriv (util-linux)"
+else
+    # A folder of that user's own: the one above is root's alone.
+    unprivileged=$(mktemp -d "$scratch/garble-unprivileged-XXXXXX")
+    trap 'rm -rf "$again" "$unprivileged"' EXIT
+    unpack_sources "$unprivileged/source"
+    cp "$0" "$unprivileged/package_test.sh"
+    chown -R 65534:65534 "$unprivileged"
+    (umask 022 && setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$unprivileged" \
+        sh "$unprivileged/package_test.sh" --make-packages "$unprivileged/source" \
+        "$unprivileged/build" "$4" "$5" "$6" "$7")
+    for package in $packages; do
+        cmp "$build/$package" "$unprivileged/build/$package" ||
+            fail "$package differs when a user other than root builds it"
+    done
+fi
+
+# Configuring refuses a changelog whose newest entry is not this version's,
+# even where an older entry is.
+refused=$again/refused
+unpack_sources "$refused/source"
+changelog=$refused/source/packaging/changelog.in
+{
+    printf 'garble (%s.1) unstable; urgency=medium\n\n  * Not this version.\n\n' "$version"
+    printf ' -- %s  Thu, 01 Jan 1970 00:00:00 +0000\n\n' "$maintainer"
+    cat "$changelog"
+} >"$changelog.new"
+mv "$changelog.new" "$changelog"
+if cmake -S "$refused/source" -B "$refused/build" -DBUILD_TESTING=OFF >"$refused.log" 2>&1; then
+    fail "configure took a changelog whose newest entry is ${version}.1, not ${version}"
+fi
+grep -q "changelog.in begins" "$refused.log" ||
+    fail "configure failed, but not on the changelog: $(cat "$refused.log")"
 exit 0
