@@ -233,3 +233,31 @@ bool on_path(std::string_view program)
     }
     return false;
 }
+
+std::vector<std::string> with_stream_setup(const std::vector<std::string>& settings)
+{
+    std::vector<std::string> command = {"env", "LD_PRELOAD=" STREAM_SETUP_PATH};
+    command.insert(command.end(), settings.begin(), settings.end());
+    return command;
+}
+
+std::string stream_setup_missing()
+{
+    const auto run = run_garble("", {.tracer = with_stream_setup({"STREAM_SETUP_SAY_LOADED=1"})});
+    const bool loaded = run.errors == "stream setup loaded\n";
+#ifdef GARBLE_LINKED_STATICALLY
+    EXPECT_FALSE(loaded) << "the build links garble statically, yet it took a preloaded library";
+    return "garble is linked statically, so no library can be preloaded into it";
+#else
+    EXPECT_TRUE(loaded) << "garble did not take the preloaded library: " << run.errors;
+#if defined(__GLIBC__)
+    // The stand-in for a C library that sends at exit what a failed write
+    // kept must itself work, here in a program that fails as most do (and
+    // is given garble's path as its argument).
+    const auto failed = run_garble(
+        "", {.tracer = with_stream_setup({"STREAM_SETUP_SEND_AT_FAILED_EXIT=<sent>", "false"})});
+    EXPECT_EQ(failed.output, "<sent>") << "the preloaded library sent nothing at a failed exit";
+#endif
+    return loaded ? "" : "the preloaded library was not loaded";
+#endif
+}

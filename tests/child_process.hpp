@@ -45,3 +45,13 @@ void wait_for(pid_t child, child_result& result);
 
 // Whether a program of this name is on PATH.
 bool on_path(std::string_view program);
+
+// The command that starts garble with the tests' library preloaded, which
+// sets its streams up from inside before main, as settings of
+// tests/stream_setup.cpp (NAME=value) say.
+std::vector<std::string> with_stream_setup(const std::vector<std::string>& settings);
+
+// Why that library cannot be preloaded into garble, or an empty string. A
+// garble that the build links statically must take no preload, and any
+// other must take it, or the calling test fails.
+std::string stream_setup_missing();

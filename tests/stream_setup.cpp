@@ -9,6 +9,8 @@
 //   STREAM_SETUP_SEND_AT_FAILED_EXIT=TEXT     an exit with a status other
 //       than 0 writes TEXT to standard output, as FreeBSD's libc sends at
 //       exit what a failed write could not (glibc drops it); glibc only
+//   STREAM_SETUP_SAY_LOADED=1                 says on standard error that
+//       the library was loaded
 #include <termios.h>
 #include <unistd.h>
 
@@ -40,20 +42,28 @@ void set_buffering(std::FILE* stream, const char* variable, char* own_buffer)
 }
 
 #if defined(__GLIBC__)
+// Standard output as it was at start, which a program may close before it
+// exits.
+int output_at_start = -1;
+
 void send_at_failed_exit(int status, void* text)
 {
     if (status != 0)
-        (void)!write(STDOUT_FILENO, text, std::strlen(static_cast<const char*>(text)));
+        (void)!write(output_at_start, text, std::strlen(static_cast<const char*>(text)));
 }
 #endif
 
 [[gnu::constructor]] void set_up_streams()
 {
+    if (const char* say = std::getenv("STREAM_SETUP_SAY_LOADED"); say != nullptr && *say == '1')
+        std::fputs("stream setup loaded\n", stderr);
     set_buffering(stdin, "STREAM_SETUP_STDIN", input_buffer);
     set_buffering(stdout, "STREAM_SETUP_STDOUT", output_buffer);
 #if defined(__GLIBC__)
-    if (char* text = std::getenv("STREAM_SETUP_SEND_AT_FAILED_EXIT"))
+    if (char* text = std::getenv("STREAM_SETUP_SEND_AT_FAILED_EXIT")) {
+        output_at_start = dup(STDOUT_FILENO);
         on_exit(send_at_failed_exit, text);
+    }
 #endif
 }
 

@@ -252,6 +252,7 @@ TEST(SystemCallFault, EachFailureIsToldAndWhatCameBeforeArrives)
             {"a write to output fails with EIO", "write", 1, 2, "EIO", EIO, "write"},
             {"a write to output fails with ENOSPC", "write", 1, 3, "ENOSPC", ENOSPC, "write"},
             {"closing output fails with EIO", "close", 1, 1, "EIO", EIO, "write"},
+            {"the first read of input fails", "read", 0, 1, "EIO", EIO, "read"},
             {"a read of input fails with EIO", "read", 0, 2, "EIO", EIO, "read"},
             {"a read fails, with errors and output in one file", "read", 0, 2, "EIO", EIO, "read",
              true},
@@ -274,10 +275,8 @@ std::string buffering_missing(const buffering& setup)
 {
     if (setup.command.front() == "stdbuf" && !on_path("stdbuf"))
         return "no stdbuf here to set garble's buffering (GNU coreutils has it)";
-#ifdef STREAM_SETUP_MISSING
     if (setup.command.front() == "env")
-        return STREAM_SETUP_MISSING;
-#endif
+        return stream_setup_missing();
     return {};
 }
 
@@ -287,16 +286,9 @@ std::string buffering_missing(const buffering& setup)
 // kept: garble must end without it.
 buffering preloaded(std::string_view name, std::string_view input, std::string_view output)
 {
-#ifdef STREAM_SETUP_PATH
-    return {name,
-            {"env", "LD_PRELOAD=" STREAM_SETUP_PATH, "STREAM_SETUP_STDIN=" + std::string(input),
-             "STREAM_SETUP_STDOUT=" + std::string(output),
-             "STREAM_SETUP_SEND_AT_FAILED_EXIT=<sent at exit>"}};
-#else
-    (void)input;
-    (void)output;
-    return {name, {"env"}};
-#endif
+    return {name, with_stream_setup({"STREAM_SETUP_STDIN=" + std::string(input),
+                                     "STREAM_SETUP_STDOUT=" + std::string(output),
+                                     "STREAM_SETUP_SEND_AT_FAILED_EXIT=<sent at exit>"})};
 }
 
 const std::string short_lines = "Hi, you!\nabcdefgh\rxyz\n";

@@ -250,10 +250,9 @@ TEST(Terminal, OutputRefusedByAStoppedTerminalIsReported)
     // asking isatty, which a library of the program's own may answer
     // otherwise than the C library does.
     std::vector<child_setup> setups = {{}};
-#ifdef STREAM_SETUP_PATH
-    setups.push_back(
-        {.environment = {"LD_PRELOAD=" STREAM_SETUP_PATH, "STREAM_SETUP_NO_TERMINAL=1"}});
-#endif
+    // A garble linked statically takes no preload: the first alone.
+    if (stream_setup_missing().empty())
+        setups.push_back({.tracer = with_stream_setup({"STREAM_SETUP_NO_TERMINAL=1"})});
 
     // garble's standard output is the terminal opened on its own, and not
     // blocking: a write while output is stopped then fails, and the C
@@ -261,8 +260,8 @@ TEST(Terminal, OutputRefusedByAStoppedTerminalIsReported)
     for (const auto& setup : setups)
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
-            SCOPED_TRACE(setup.environment.empty() ? "isatty as the C library has it"
-                                                   : "isatty says no");
+            SCOPED_TRACE(setup.tracer.empty() ? "isatty as the C library has it"
+                                              : "isatty says no");
             const int output = open(opened.device_path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
             ASSERT_GE(output, 0) << std::strerror(errno);
             if (!stopped_output_refuses_writes(opened, output)) {
