@@ -5,11 +5,10 @@
 # as the README says, and checks the .deb: its files, its control fields,
 # and its binary's hardening and libraries. Then builds them all again in a
 # longer path (on tmpfs where there is one), under another umask, time zone
-# and locale, and as a user who is not root: every package must come out
-# the same to the byte. Last, configuring must refuse a changelog that does
-# not begin with this version. Skipped
-# where the .deb is not made, or for another build than glibc's, or where
-# dpkg-deb is missing.
+# and locale: every package must come out the same to the byte. Last,
+# configuring must refuse a changelog that does not begin with this
+# version. Skipped where the .deb is not made, or for another build than
+# glibc's, or where dpkg-deb is missing.
 # usage: package_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS FORTIFIED WHY_NO_DEB
 # (WHY_NO_DEB empty where the .deb is made)
 set -eu
@@ -35,7 +34,7 @@ make_packages() {
     (cd "$1" && cpack && cpack --config CPackSourceConfig.cmake) >"$1.log" 2>&1 ||
         fail "cpack failed: $(cat "$1.log")"
 }
-# Run again as another user, to build the packages alone:
+# For package_as_user_test.sh, to build the packages alone:
 # package_test.sh --make-packages SOURCE_DIR BUILD_DIR GENERATOR CXX CXXFLAGS LDFLAGS
 if [ "$1" = --make-packages ]; then
     source=$2
@@ -148,39 +147,12 @@ for package in $packages; do
         fail "$package differs between two builds of the same sources"
 done
 
-# The sources as the source tarball has them, for the builds below.
-unpack_sources() {
-    mkdir -p "$1"
-    tar -xzf "$build/garble-${version}.tar.gz" -C "$1" --strip-components=1 ||
-        fail "the source tarball does not unpack"
-}
-
-# The same packages again, built by a user who is not root, whose files
-# are then owned by that user: the members must still be root's.
-if [ "$(id -u)" != 0 ]; then
-    echo "package test: the build as another user is left out: only root can become one"
-elif ! command -v setpriv >/dev/null 2>&1; then
-    echo "package test: the build as another user is left out: no setpriv (util-linux)"
-else
-    # A folder of that user's own: the one above is root's alone.
-    unprivileged=$(mktemp -d "$scratch/garble-unprivileged-XXXXXX")
-    trap 'rm -rf "$again" "$unprivileged"' EXIT
-    unpack_sources "$unprivileged/source"
-    cp "$0" "$unprivileged/package_test.sh"
-    chown -R 65534:65534 "$unprivileged"
-    (umask 022 && setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$unprivileged" \
-        sh "$unprivileged/package_test.sh" --make-packages "$unprivileged/source" \
-        "$unprivileged/build" "$4" "$5" "$6" "$7")
-    for package in $packages; do
-        cmp "$build/$package" "$unprivileged/build/$package" ||
-            fail "$package differs when a user other than root builds it"
-    done
-fi
-
 # Configuring refuses a changelog whose newest entry is not this version's,
 # even where an older entry is.
 refused=$again/refused
-unpack_sources "$refused/source"
+mkdir -p "$refused/source"
+tar -xzf "$build/garble-${version}.tar.gz" -C "$refused/source" --strip-components=1 ||
+    fail "the source tarball does not unpack"
 changelog=$refused/source/packaging/changelog.in
 {
     printf 'garble (%s.1) unstable; urgency=medium\n\n  * Not this version.\n\n' "$version"
