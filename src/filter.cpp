@@ -3,7 +3,7 @@
 
 #include "letter_substitution.hpp"
 
-#if !defined(__FreeBSD__) && __has_include(<stdio_ext.h>)
+#if !defined(GARBLE_NO_FLUSH_BEFORE_READING) && !defined(__FreeBSD__) && __has_include(<stdio_ext.h>)
 #include <stdio_ext.h>
 #endif
 
@@ -107,14 +107,20 @@ template <bool after_every_read> int rewrite(std::FILE* input, std::FILE* output
 // line-buffered then), whoever else has set it before.
 bool input_may_flush_output(std::FILE* input)
 {
-#if defined(__FreeBSD__)
+#if defined(GARBLE_NO_FLUSH_BEFORE_READING)
+    // The build found that this C library never does (musl, whose read
+    // streams all look line-buffered to __flbf).
+    (void)input;
+    return false;
+#elif defined(__FreeBSD__)
     // FreeBSD's FILE is open, and its flags are part of the ABI: getc and
     // putc are macros over them.
     return (input->_flags & (__SLBF | __SNBF)) != 0;
 #elif __has_include(<stdio_ext.h>)
-    // glibc and musl. An unbuffered stream has a buffer of one byte (glibc)
-    // or none (musl); a fully buffered one as small is taken for it, which
-    // costs time, never bytes.
+    // glibc, and musl where the build could not run its probe. An
+    // unbuffered stream has a buffer of one byte (glibc) or none (musl); a
+    // fully buffered one as small is taken for it, which costs time, never
+    // bytes.
     return __flbf(input) != 0 || __fbufsize(input) <= 1;
 #else
     // Nothing tells: every input is treated as one that may flush.

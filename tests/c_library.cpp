@@ -6,47 +6,31 @@
 #include <gtest/gtest.h>
 
 #include <spawn.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
+
+extern char** environ;
 
 namespace {
 
-// Runs the probe: its byte arrives only where the C library sent it out
-// before the read.
+// Runs the probe that the build runs too, with the test's environment (an
+// emulator may need it), and reads its answer from its exit status.
 bool probe_flushes_output_before_reading()
 {
-    int input[2];
-    int output[2];
-    if (pipe(input) != 0 || pipe(output) != 0) {
-        ADD_FAILURE() << "pipe: " << std::strerror(errno);
-        return false;
-    }
-    // The input is there before the probe reads, so nothing waits.
-    EXPECT_EQ(write(input[1], "a", 1), 1);
-    close(input[1]);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
     char program[] = FLUSH_PROBE_PATH;
     char* arguments[] = {program, nullptr};
     pid_t child = -1;
-    const int error = posix_spawn(&child, program, &actions, nullptr, arguments, nullptr);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(error, 0) << "posix_spawn " << program << ": " << std::strerror(error);
-    close(input[0]);
-    close(output[1]);
-    char byte = 0;
-    const bool flushed = error == 0 && read(output[0], &byte, 1) == 1 && byte == 'x';
-    close(output[0]);
-    if (error == 0) {
-        child_result ended;
-        wait_for(child, ended);
+    const int error = posix_spawn(&child, program, nullptr, nullptr, arguments, environ);
+    if (error != 0) {
+        ADD_FAILURE() << "posix_spawn " << program << ": " << std::strerror(error);
+        return false;
     }
-    return flushed;
+    child_result ended;
+    wait_for(child, ended);
+    EXPECT_TRUE(ended.exit_status == 0 || ended.exit_status == 1)
+        << "the probe could not find out: status " << ended.exit_status << ", signal "
+        << ended.signal;
+    return ended.exit_status == 0;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // Failures of the standard streams: each is told in one line on standard
 // error and ends the run with status 1, never as a silent success.
 
+#include "c_library.hpp"
 #include "child_process.hpp"
 #include "expected_output.hpp"
 #include "in_process.hpp"
@@ -168,14 +169,15 @@ struct flush_behind_case {
 };
 
 // Behind a fully buffered input, a failure is found at the next line end,
-// or at the end of input; behind an unbuffered one, at the next read.
+// or at the end of input; behind an unbuffered one, at the next read, where
+// the C library may flush before a read at all.
 TEST(WriteError, AFlushThatFailsBehindTheLoopIsFoundAndNothingFollowsIt)
 {
     const std::vector<flush_behind_case> cases = {
         {"a line feed after the failure", {"ab\ncd", "ef\ngh", "ij"}, false, 2},
         {"a carriage return after the failure", {"ab\rcd", "ef\rgh", "ij"}, false, 2},
         {"input that ends with no line end after the failure", {"abc", "de"}, false, 3},
-        {"an unbuffered input", {"a", "b", "c"}, true, 2},
+        {"an unbuffered input", {"a", "b", "c"}, true, flushes_output_before_reading() ? 2 : 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
