@@ -147,16 +147,27 @@ void expect_write_error(const child_result& run, int error)
     EXPECT_EQ(run.exit_status, 1);
 }
 
-// Whether a write to the terminal while its output is stopped fails at
-// once, as Linux's pseudo-terminals make it; others may hold the bytes.
-bool stopped_output_refuses_writes(const pseudo_terminal& opened, int output)
+// The terminal opened on its own for garble's output, and not blocking: a
+// write while output is stopped then fails at once, as Linux's
+// pseudo-terminals make it, and the C library drops what it could not
+// write. -1 where this system's terminals hold such a write instead.
+int open_refusing_output(const pseudo_terminal& opened)
 {
+    const int output = open(opened.device_path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    EXPECT_GE(output, 0) << opened.device_path << ": " << std::strerror(errno);
+    if (output < 0)
+        return -1;
     tcflow(opened.device, TCOOFF);
     const bool refused = write(output, "x", 1) < 0 && errno == EAGAIN;
     tcflow(opened.device, TCOON);
     tcflush(opened.device, TCOFLUSH);
-    return refused;
+    if (!refused)
+        close(output);
+    return refused ? output : -1;
 }
+
+const char* const stopped_output_held =
+    "this system's terminals hold output while it is stopped, so no write to one fails";
 
 // How many write calls the process has made, refused ones included, from
 // Linux's /proc/PID/io; -1 where that cannot be read.
@@ -254,21 +265,14 @@ TEST(Terminal, OutputRefusedByAStoppedTerminalIsReported)
     if (stream_setup_missing().empty())
         setups.push_back({.tracer = with_stream_setup({"STREAM_SETUP_NO_TERMINAL=1"})});
 
-    // garble's standard output is the terminal opened on its own, and not
-    // blocking: a write while output is stopped then fails, and the C
-    // library drops what it could not write.
     for (const auto& setup : setups)
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             SCOPED_TRACE(setup.tracer.empty() ? "isatty as the C library has it"
                                               : "isatty says no");
-            const int output = open(opened.device_path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
-            ASSERT_GE(output, 0) << std::strerror(errno);
-            if (!stopped_output_refuses_writes(opened, output)) {
-                close(output);
-                GTEST_SKIP() << "this system's terminals hold output while it is stopped, "
-                                "so no write to one fails";
-            }
+            const int output = open_refusing_output(opened);
+            if (output < 0)
+                GTEST_SKIP() << stopped_output_held;
             int errors[2];
             ASSERT_EQ(pipe(errors), 0);
             posix_spawn_file_actions_t actions;
@@ -310,13 +314,9 @@ TEST(Terminal, OutputRefusedBehindAnUnbufferedPipeIsReported)
     if (!flushes_output_before_reading())
         GTEST_SKIP() << no_flush_before_reading;
     const pseudo_terminal opened = open_terminal();
-    const int output = open(opened.device_path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
-    ASSERT_GE(output, 0) << std::strerror(errno);
-    if (!stopped_output_refuses_writes(opened, output)) {
-        close(output);
-        GTEST_SKIP() << "this system's terminals hold output while it is stopped, "
-                        "so no write to one fails";
-    }
+    const int output = open_refusing_output(opened);
+    if (output < 0)
+        GTEST_SKIP() << stopped_output_held;
     int input[2];
     int errors[2];
     ASSERT_EQ(pipe(input), 0);
