@@ -28,6 +28,7 @@ make_packages() {
     rm -rf "$1"
     mkdir -p "$1"
     cmake -S "$source" -B "$1" -G "$2" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+        -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
         -DGARBLE_MAINTAINER="$maintainer" -DCMAKE_CXX_COMPILER="$3" -DCMAKE_CXX_FLAGS="$4" \
         -DCMAKE_EXE_LINKER_FLAGS="$5" >"$1.log" 2>&1 || fail "configure failed: $(cat "$1.log")"
     cmake --build "$1" >"$1.log" 2>&1 || fail "build failed: $(cat "$1.log")"
@@ -99,6 +100,17 @@ if [ "$fortify" = yes ]; then
     grep -Eq '__[a-z]+_chk@' "$build/symbols" || fail "the binary calls no fortified functions"
 fi
 grep -Eq '\.symtab|\.comment' "$build/sections" && fail "the binary is not stripped of .symtab and .comment"
+# Every hardening flag that the compiler takes is passed for garble's own
+# sources: stack clash protection, and control-flow protection where the
+# target has it (x86).
+for flag in -fstack-clash-protection -fcf-protection; do
+    echo 'int main() {}' >"$build/flag.cpp"
+    "$5" "$flag" -c "$build/flag.cpp" -o "$build/flag.o" 2>/dev/null || continue
+    for source_file in src/main.cpp src/filter.cpp; do
+        grep -F "$source_file" "$build/compile_commands.json" | grep -q -- "$flag" ||
+            fail "$source_file is compiled without $flag, which the compiler takes"
+    done
+done
 # Debian's own check, where devscripts is here. Control-flow protection is
 # not asked for: the toolchain's own start-up objects lack it.
 if command -v hardening-check >/dev/null 2>&1; then
