@@ -83,6 +83,11 @@ field Description | grep -q 'never seeds' || fail "the .deb has no description"
 
 # The packaged binary: hardened, stripped, and needing the C library alone.
 dpkg-deb -x "$deb" "$build/unpacked"
+# Each release's entry keeps the signature of whoever made it.
+gzip -dc "$build/unpacked/usr/share/doc/garble/changelog.gz" >"$build/changelog"
+grep -qF "$maintainer" "$build/changelog" && fail "the changelog is signed by the packager"
+[ "$(grep -c '^ -- .* <.*>  ' "$build/changelog")" = "$(grep -c '^garble (' "$build/changelog")" ] ||
+    fail "the changelog has an entry without a signature"
 binary=$build/unpacked/usr/bin/garble
 readelf -d "$binary" >"$build/dynamic"
 readelf -lW "$binary" >"$build/segments"
@@ -165,7 +170,7 @@ refused=$again/refused
 mkdir -p "$refused/source"
 tar -xzf "$build/garble-${version}.tar.gz" -C "$refused/source" --strip-components=1 ||
     fail "the source tarball does not unpack"
-changelog=$refused/source/packaging/changelog.in
+changelog=$refused/source/packaging/changelog
 {
     printf 'garble (%s.1) unstable; urgency=medium\n\n  * Not this version.\n\n' "$version"
     printf ' -- %s  Thu, 01 Jan 1970 00:00:00 +0000\n\n' "$maintainer"
@@ -175,6 +180,6 @@ mv "$changelog.new" "$changelog"
 if cmake -S "$refused/source" -B "$refused/build" -DBUILD_TESTING=OFF >"$refused.log" 2>&1; then
     fail "configure took a changelog whose newest entry is ${version}.1, not ${version}"
 fi
-grep -q "changelog.in begins" "$refused.log" ||
+grep -q "changelog begins" "$refused.log" ||
     fail "configure failed, but not on the changelog: $(cat "$refused.log")"
 exit 0
