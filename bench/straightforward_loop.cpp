@@ -1,21 +1,16 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // What garble's loop would be if written the obvious way: the locked stream
-// calls, a call of isalpha for every byte and the filler's index by %. The
-// wall-time goals are set against it; its output is garble's.
-#include <cctype>
+// calls, the rules as the tests' model states them, and the filler's index
+// by %. The wall-time goals are set against it; its output is garble's.
+#include "rules_model.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 
 int main()
 {
-    int line_letters = 0;
+    rules::line_state line;
     int byte;
-    while ((byte = std::getc(stdin)) != EOF) {
-        if (std::isalpha(byte))
-            byte = line_letters < 3 ? "HUL"[line_letters++]
-                                    : "HGLUA"[static_cast<unsigned>(std::rand()) % 5u];
-        else if (byte == '\r' || byte == '\n')
-            line_letters = 0;
-        std::putc(byte, stdout);
-    }
+    while ((byte = std::getc(stdin)) != EOF)
+        std::putc(rules::rewritten(line, byte, [] { return std::rand(); }), stdout);
 }

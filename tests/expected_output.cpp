@@ -9,43 +9,31 @@
 
 std::vector<int> unseeded_rand_values(std::size_t count)
 {
-    std::srand(1);
+    rules::start_generator();
     std::vector<int> values(count);
     std::generate(values.begin(), values.end(), [] { return std::rand(); });
     return values;
 }
 
-char filler_for(int value)
-{
-    return "HGLUA"[value % 5];
-}
-
 std::string with_fillers(std::string_view pattern)
 {
-    std::srand(1);
+    rules::start_generator();
     std::string result(pattern);
     for (char& c : result)
         if (c == filler_mark)
-            c = filler_for(std::rand());
+            c = rules::filler_for(std::rand());
     return result;
 }
 
 std::string garbled(std::string_view input)
 {
-    std::srand(1);
+    rules::start_generator();
+    rules::line_state line;
     std::string result;
     result.reserve(input.size());
-    int letters_on_line = 0;
-    for (const char c : input) {
-        if (!is_ascii_letter(c)) {
-            if (c == '\n' || c == '\r')
-                letters_on_line = 0;
-            result += c;
-        } else if (letters_on_line < 3)
-            result += "HUL"[letters_on_line++];
-        else
-            result += filler_for(std::rand());
-    }
+    for (const char c : input)
+        result += static_cast<char>(
+            rules::rewritten(line, static_cast<unsigned char>(c), [] { return std::rand(); }));
     return result;
 }
 

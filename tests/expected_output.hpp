@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: BSD-2-Clause
 #pragma once
 
+#include "rules_model.hpp"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// A to Z and a to z: the letters of the C locale.
-inline bool is_ascii_letter(int byte)
-{
-    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
-}
 
 // Stands for the next filler letter in an expected output.
 inline constexpr char filler_mark = '#';
@@ -18,9 +14,6 @@ inline constexpr char filler_mark = '#';
 // The first values of the C library's generator as garble meets it: never
 // seeded, which gives the same sequence as a seed of 1.
 std::vector<int> unseeded_rand_values(std::size_t count);
-
-// The filler letter that a value of the generator picks.
-char filler_for(int value);
 
 // The pattern with each filler_mark replaced, in order, by the filler that
 // the next value of the unseeded sequence picks.

@@ -88,12 +88,12 @@ TEST(Filter, EveryByteValue)
         const char byte = static_cast<char>(value);
         input += byte;
         // No line end comes after 'A', so A, B, C take the prefix.
-        if (!is_ascii_letter(value))
+        if (!rules::is_letter(value))
             expected += byte;
         else if (value <= 'C')
             expected += "HUL"[value - 'A'];
         else
-            expected += filler_for(*next_value++);
+            expected += rules::filler_for(*next_value++);
     }
     expect_clean_run(run_garble(input), expected);
 }
@@ -102,7 +102,7 @@ TEST(Filter, WithoutLettersOutputIsInput)
 {
     std::string input;
     for (int value = 255; value >= 0; --value)
-        if (!is_ascii_letter(value))
+        if (!rules::is_letter(value))
             input += static_cast<char>(value);
     expect_clean_run(run_garble(input), input);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "filter.hpp"
+#include "rules_model.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,7 @@ inline loop_result run_filter_stream(std::FILE* input)
     char* written = nullptr;
     std::size_t written_size = 0;
     std::FILE* output = open_memstream(&written, &written_size);
-    std::srand(1);
+    rules::start_generator();
     const int status = filter_stream(input, output);
     loop_result result{status, std::string(written, written_size)};
     std::fclose(input);

@@ -28,7 +28,7 @@ protected:
     static std::vector<int> sequence(std::size_t count)
     {
         auto values = unseeded_rand_values(count);
-        std::srand(1);
+        rules::start_generator();
         return values;
     }
 
@@ -48,14 +48,14 @@ TEST_F(LetterSubstitution, EachFillerTakesExactlyTheNextValue)
     const auto values = sequence(41);
     substitute(state, 3);
     for (int i = 0; i < 40; ++i)
-        ASSERT_EQ(substitute_letter(state), filler_for(values[i])) << "filler " << i;
+        ASSERT_EQ(substitute_letter(state), rules::filler_for(values[i])) << "filler " << i;
     EXPECT_EQ(state.prefix_cursor, 3u);
     EXPECT_EQ(std::rand(), values[40]) << "a filler drew more than once";
 }
 
 TEST_F(LetterSubstitution, RestartBringsBackThePrefixAndTheSequenceRunsOn)
 {
-    std::srand(1);
+    rules::start_generator();
     std::string letters = substitute(state, 4);
     restart_line(state);
     letters += substitute(state, 1);
@@ -71,11 +71,12 @@ TEST(FillerLetter, IsTheLetterAtTheRemainderOfFiveAcrossTheRange)
     // A prime stride meets every remainder in every part of the range, and
     // the range's last values end it.
     for (long long value = 0; value <= INT_MAX; value += 9973)
-        ASSERT_EQ(filler_letter(static_cast<int>(value)), filler_for(static_cast<int>(value)))
+        ASSERT_EQ(filler_letter(static_cast<int>(value)),
+                  rules::filler_for(static_cast<int>(value)))
             << value;
     for (int value = INT_MAX - 20; value < INT_MAX; ++value)
-        ASSERT_EQ(filler_letter(value), filler_for(value)) << value;
-    EXPECT_EQ(filler_letter(INT_MAX), filler_for(INT_MAX));
+        ASSERT_EQ(filler_letter(value), rules::filler_for(value)) << value;
+    EXPECT_EQ(filler_letter(INT_MAX), rules::filler_for(INT_MAX));
 }
 
 } // namespace

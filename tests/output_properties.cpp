@@ -23,21 +23,23 @@ std::string broken_rule(std::string_view input, std::string_view output, int val
     if (output.size() != input.size())
         return std::to_string(output.size()) + " bytes written for " +
                std::to_string(input.size()) + " read";
-    std::srand(1);
-    std::size_t line_letters = 0;
+    rules::start_generator();
+    rules::line_state line;
     for (std::size_t i = 0; i < input.size(); ++i) {
-        const auto read = static_cast<unsigned char>(input[i]);
         const char written = output[i];
-        if (!is_ascii_letter(read)) {
+        switch (line.take(static_cast<unsigned char>(input[i]))) {
+        case rules::role::copied:
             if (written != input[i])
                 return at(i, "a non-letter was changed");
-            if (read == '\r' || read == '\n')
-                line_letters = 0;
-        } else if (line_letters < 3) {
-            if (written != "HUL"[line_letters++])
+            break;
+        case rules::role::prefix_letter:
+            if (written != line.prefix_letter())
                 return at(i, "a letter of the line's first three is not H, U, L in turn");
-        } else if (written != filler_for(std::rand())) {
-            return at(i, "a filler is not the one the sequence's next value picks");
+            break;
+        case rules::role::filler:
+            if (written != rules::filler_for(std::rand()))
+                return at(i, "a filler is not the one the sequence's next value picks");
+            break;
         }
     }
     if (value_after_run != std::rand())
