@@ -5,28 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-
-#include <cstring>
-
-extern char** environ;
-
 namespace {
 
 // Runs the probe that the build runs too, with the test's environment (an
 // emulator may need it), and reads its answer from its exit status.
 bool probe_flushes_output_before_reading()
 {
-    char program[] = FLUSH_PROBE_PATH;
-    char* arguments[] = {program, nullptr};
-    pid_t child = -1;
-    const int error = posix_spawn(&child, program, nullptr, nullptr, arguments, environ);
-    if (error != 0) {
-        ADD_FAILURE() << "posix_spawn " << program << ": " << std::strerror(error);
-        return false;
-    }
+    const pid_t child = spawn({FLUSH_PROBE_PATH}, {});
     child_result ended;
-    wait_for(child, ended);
+    if (child > 0)
+        wait_for(child, ended);
     EXPECT_TRUE(ended.exit_status == 0 || ended.exit_status == 1)
         << "the probe could not find out: status " << ended.exit_status << ", signal "
         << ended.signal;

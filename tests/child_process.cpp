@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,21 +20,6 @@ extern char** environ;
 namespace {
 
 constexpr auto run_deadline = std::chrono::seconds(60);
-
-struct pipe_ends {
-    int read = -1;
-    int write = -1;
-};
-
-pipe_ends make_pipe()
-{
-    int ends[2];
-    // Close-on-exec keeps the test's ends out of the child; dup2 in the
-    // file actions clears the flag on the copies the child is meant to have.
-    if (pipe2(ends, O_CLOEXEC) != 0)
-        ADD_FAILURE() << "pipe2: " << std::strerror(errno);
-    return {ends[0], ends[1]};
-}
 
 void close_if_open(int& fd)
 {
@@ -69,15 +55,36 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings)
 
 } // namespace
 
-pid_t spawn_garble(const posix_spawn_file_actions_t& actions, const child_setup& setup)
+pipe_ends make_pipe()
+{
+    int ends[2];
+    // Close-on-exec keeps the test's ends out of the child; dup2 in the
+    // file actions clears the flag on the copies the child is meant to have.
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        ADD_FAILURE() << "pipe2: " << std::strerror(errno);
+    return {ends[0], ends[1]};
+}
+
+pid_t spawn(const std::vector<std::string>& command, const standard_descriptors& descriptors,
+            const child_setup& setup)
 {
     // The test writes into pipes whose reader may be gone; it must see EPIPE,
     // not die. The child gets the disposition the test asks for.
     std::signal(SIGPIPE, SIG_IGN);
 
-    std::vector<std::string> argument_strings = setup.tracer;
-    argument_strings.emplace_back(GARBLE_PATH);
-    argument_strings.insert(argument_strings.end(), setup.arguments.begin(), setup.arguments.end());
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::pair<int, int> joined[] = {{descriptors.input, STDIN_FILENO},
+                                          {descriptors.output, STDOUT_FILENO},
+                                          {descriptors.errors, STDERR_FILENO}};
+    for (const auto& [own, standard] : joined) {
+        if (own < 0)
+            posix_spawn_file_actions_addclose(&actions, standard);
+        else if (own != standard)
+            posix_spawn_file_actions_adddup2(&actions, own, standard);
+    }
+
+    auto argument_strings = command;
     const std::string& program = argument_strings.front();
     auto environment_strings = environment_with(setup.environment);
     auto argv = pointers_to(argument_strings);
@@ -97,9 +104,28 @@ pid_t spawn_garble(const posix_spawn_file_actions_t& actions, const child_setup&
     const int error =
         posix_spawnp(&child, program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         ADD_FAILURE() << "posix_spawnp " << program << ": " << std::strerror(error);
     return child;
+}
+
+pid_t spawn_garble(const standard_descriptors& descriptors, const child_setup& setup)
+{
+    std::vector<std::string> command = setup.tracer;
+    command.emplace_back(GARBLE_PATH);
+    command.insert(command.end(), setup.arguments.begin(), setup.arguments.end());
+    return spawn(command, descriptors, setup);
+}
+
+// A file for one of garble's descriptors, opened by the test; -1 and a
+// failure where it cannot be.
+int open_for_child(const std::string& path, int flags)
+{
+    const int fd = open(path.c_str(), flags | O_CLOEXEC, 0600);
+    if (fd < 0)
+        ADD_FAILURE() << path << ": " << std::strerror(errno);
+    return fd;
 }
 
 void wait_for(pid_t child, child_result& result)
@@ -114,43 +140,43 @@ void wait_for(pid_t child, child_result& result)
 
 child_result run_garble(std::string_view input, const child_setup& setup)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-
+    standard_descriptors descriptors;
+    int input_file = -1;
     pipe_ends input_pipe;
     if (setup.input_closed)
-        posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+        descriptors.input = -1;
     else if (!setup.input_path.empty())
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, setup.input_path.c_str(), O_RDONLY,
-                                         0);
+        descriptors.input = input_file = open_for_child(setup.input_path, O_RDONLY);
     else {
         input_pipe = make_pipe();
-        posix_spawn_file_actions_adddup2(&actions, input_pipe.read, STDIN_FILENO);
+        descriptors.input = input_pipe.read;
     }
 
+    int output_file = -1;
     pipe_ends output_pipe;
     if (setup.output_closed)
-        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+        descriptors.output = -1;
     else if (!setup.output_path.empty())
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, setup.output_path.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        descriptors.output = output_file =
+            open_for_child(setup.output_path, O_WRONLY | O_CREAT | O_TRUNC);
     else {
         output_pipe = make_pipe();
         if (setup.output_full_fails)
             fcntl(output_pipe.write, F_SETFL, O_NONBLOCK);
-        posix_spawn_file_actions_adddup2(&actions, output_pipe.write, STDOUT_FILENO);
+        descriptors.output = output_pipe.write;
     }
 
     pipe_ends error_pipe;
     if (setup.errors_to_output)
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        descriptors.errors = descriptors.output;
     else {
         error_pipe = make_pipe();
-        posix_spawn_file_actions_adddup2(&actions, error_pipe.write, STDERR_FILENO);
+        descriptors.errors = error_pipe.write;
     }
 
-    const pid_t child = spawn_garble(actions, setup);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t child = spawn_garble(descriptors, setup);
+    close_if_open(input_file);
+    close_if_open(output_file);
     close_if_open(input_pipe.read);
     close_if_open(output_pipe.write);
     close_if_open(error_pipe.write);

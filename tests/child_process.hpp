@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-2-Clause
 #pragma once
 
-#include <spawn.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <string>
 #include <string_view>
@@ -37,8 +37,32 @@ struct child_result {
 // writes; a run that hangs is killed and reported as a test failure.
 child_result run_garble(std::string_view input, const child_setup& setup = {});
 
-// Starts garble with the given descriptors already arranged.
-pid_t spawn_garble(const posix_spawn_file_actions_t& actions, const child_setup& setup);
+// The test's own descriptors that become a child's standard input, output
+// and error: a pipe's end, a pseudo-terminal's device, an open file, or -1
+// for one left closed. The child gets these three and no other of the
+// test's, as long as the test opens its own close-on-exec (make_pipe does).
+struct standard_descriptors {
+    int input = STDIN_FILENO;
+    int output = STDOUT_FILENO;
+    int errors = STDERR_FILENO;
+};
+
+// Starts a command, its first word found on PATH, on those descriptors,
+// with the setup's environment over the test's and its signal dispositions
+// (the setup's tracer and arguments are garble's, and not used here).
+pid_t spawn(const std::vector<std::string>& command, const standard_descriptors& descriptors,
+            const child_setup& setup = {});
+
+// Starts garble on those descriptors, under the setup's tracer.
+pid_t spawn_garble(const standard_descriptors& descriptors, const child_setup& setup = {});
+
+struct pipe_ends {
+    int read = -1;
+    int write = -1;
+};
+
+// A pipe whose ends are closed on exec.
+pipe_ends make_pipe();
 
 // Waits for the child to end and tells how it ended.
 void wait_for(pid_t child, child_result& result);

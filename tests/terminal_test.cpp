@@ -63,13 +63,16 @@ pseudo_terminal open_terminal()
     pseudo_terminal opened;
     opened.terminal = posix_openpt(O_RDWR | O_NOCTTY);
     EXPECT_GE(opened.terminal, 0) << "posix_openpt: " << std::strerror(errno);
+    // Every descriptor of the test's own is closed on exec: garble gets
+    // only the ones it is given.
+    fcntl(opened.terminal, F_SETFD, FD_CLOEXEC);
     EXPECT_EQ(grantpt(opened.terminal), 0) << std::strerror(errno);
     EXPECT_EQ(unlockpt(opened.terminal), 0) << std::strerror(errno);
     const char* device_name = ptsname(opened.terminal);
     EXPECT_NE(device_name, nullptr) << "ptsname: " << std::strerror(errno);
     if (device_name != nullptr)
         opened.device_path = device_name;
-    opened.device = open(opened.device_path.c_str(), O_RDWR | O_NOCTTY);
+    opened.device = open(opened.device_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     EXPECT_GE(opened.device, 0) << opened.device_path << ": " << std::strerror(errno);
     // No echo of what is typed and no output processing: the master side
     // then reads exactly the bytes garble writes. Control-S and Control-Q
@@ -88,12 +91,7 @@ TEST(Terminal, EachLineShowsBeforeTheNextIsTyped)
     const int terminal = opened.terminal;
     const int device = opened.device;
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (int fd = 0; fd <= 2; ++fd)
-        posix_spawn_file_actions_adddup2(&actions, device, fd);
-    const pid_t child = spawn_garble(actions, {});
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t child = spawn_garble({device, device, device});
     close(device);
 
     const std::string expected = garbled("Hello, world\nagain\n");
@@ -153,7 +151,8 @@ void expect_write_error(const child_result& run, int error)
 // write. -1 where this system's terminals hold such a write instead.
 int open_refusing_output(const pseudo_terminal& opened)
 {
-    const int output = open(opened.device_path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    const int output =
+        open(opened.device_path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     EXPECT_GE(output, 0) << opened.device_path << ": " << std::strerror(errno);
     if (output < 0)
         return -1;
@@ -273,18 +272,10 @@ TEST(Terminal, OutputRefusedByAStoppedTerminalIsReported)
             const int output = open_refusing_output(opened);
             if (output < 0)
                 GTEST_SKIP() << stopped_output_held;
-            int errors[2];
-            ASSERT_EQ(pipe(errors), 0);
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_adddup2(&actions, opened.device, STDIN_FILENO);
-            posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-            posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
-            posix_spawn_file_actions_addclose(&actions, errors[0]);
-            const pid_t child = spawn_garble(actions, setup);
-            posix_spawn_file_actions_destroy(&actions);
+            const pipe_ends errors = make_pipe();
+            const pid_t child = spawn_garble({opened.device, output, errors.write}, setup);
             close(output);
-            close(errors[1]);
+            close(errors.write);
 
             for (std::size_t part = 0; part < c.parts.size(); ++part) {
                 if (part > 0 && !wait_for_write(child, static_cast<long>(part))) {
@@ -293,7 +284,7 @@ TEST(Terminal, OutputRefusedByAStoppedTerminalIsReported)
                 }
                 type(opened.terminal, c.parts[part]);
             }
-            expect_write_error(end_of_run(child, errors[0], "garble did not end"), EAGAIN);
+            expect_write_error(end_of_run(child, errors.read, "garble did not end"), EAGAIN);
             EXPECT_EQ(screen(opened, start), with_fillers(c.shown))
                 << "what was written after the failure must not reach the screen";
             // Nothing left over for the next case.
@@ -317,35 +308,26 @@ TEST(Terminal, OutputRefusedBehindAnUnbufferedPipeIsReported)
     const int output = open_refusing_output(opened);
     if (output < 0)
         GTEST_SKIP() << stopped_output_held;
-    int input[2];
-    int errors[2];
-    ASSERT_EQ(pipe(input), 0);
-    ASSERT_EQ(pipe(errors), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, input[1]);
-    posix_spawn_file_actions_addclose(&actions, errors[0]);
+    const pipe_ends input = make_pipe();
+    const pipe_ends errors = make_pipe();
     tcflow(opened.device, TCOOFF);
-    const pid_t child = spawn_garble(actions, {.tracer = {"stdbuf", "-i0"}});
-    posix_spawn_file_actions_destroy(&actions);
-    close(input[0]);
+    const pid_t child =
+        spawn_garble({input.read, output, errors.write}, {.tracer = {"stdbuf", "-i0"}});
+    close(input.read);
     close(output);
-    close(errors[1]);
+    close(errors.write);
 
     // The flush of "H" before the second read is refused.
-    ASSERT_EQ(write(input[1], "abc", 3), 3);
+    ASSERT_EQ(write(input.write, "abc", 3), 3);
     if (!wait_for_write(child, 1)) {
         kill(child, SIGKILL);
         GTEST_SKIP() << "no /proc/PID/io here to count garble's writes";
     }
     tcflow(opened.device, TCOON);
     // garble has ended by now; a garble that read on would take these.
-    (void)!write(input[1], "de\n", 3);
-    close(input[1]);
-    expect_write_error(end_of_run(child, errors[0], "garble did not end"), EAGAIN);
+    (void)!write(input.write, "de\n", 3);
+    close(input.write);
+    expect_write_error(end_of_run(child, errors.read, "garble did not end"), EAGAIN);
     EXPECT_EQ(screen(opened, ""), "") << "what was written after the failure reached the screen";
     close(opened.device);
     close(opened.terminal);
@@ -363,23 +345,13 @@ TEST(Terminal, AFailedFlushIntoALineBufferedPipeStopsTheRunAtOnce)
         GTEST_SKIP() << no_flush_before_reading;
     const pseudo_terminal opened = open_terminal();
     const std::string end_of_file(1, static_cast<char>(opened.modes.c_cc[VEOF]));
-    int output[2];
-    int errors[2];
-    ASSERT_EQ(pipe(output), 0);
-    ASSERT_EQ(pipe(errors), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, opened.device, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
-    posix_spawn_file_actions_addclose(&actions, errors[0]);
-    const pid_t child =
-        spawn_garble(actions, {.tracer = {"stdbuf", "-oL"}, .sigpipe_ignored = true});
-    posix_spawn_file_actions_destroy(&actions);
-    close(output[0]);
-    close(output[1]);
-    close(errors[1]);
+    const pipe_ends output = make_pipe();
+    const pipe_ends errors = make_pipe();
+    const pid_t child = spawn_garble({opened.device, output.write, errors.write},
+                                     {.tracer = {"stdbuf", "-oL"}, .sigpipe_ignored = true});
+    close(output.read);
+    close(output.write);
+    close(errors.write);
 
     type(opened.terminal, "abc" + end_of_file);
     if (!wait_for_write(child, 1)) {
@@ -388,7 +360,8 @@ TEST(Terminal, AFailedFlushIntoALineBufferedPipeStopsTheRunAtOnce)
     }
     type(opened.terminal, "de" + end_of_file);
     expect_write_error(
-        end_of_run(child, errors[0], "garble waited for more input after the failed flush"), EPIPE);
+        end_of_run(child, errors.read, "garble waited for more input after the failed flush"),
+        EPIPE);
     close(opened.device);
     close(opened.terminal);
 }
