@@ -3,8 +3,8 @@
 # For a cross build for FreeBSD, whose programs cannot run here: checks from
 # this side that garble and the test program are FreeBSD programs for
 # x86-64, that garble needs FreeBSD's C library and nothing beyond the base
-# system, that nothing of glibc's is asked for, and that cpack makes the
-# FreeBSD .tar.gz with the program, its page and its licence.
+# system, that nothing of glibc's is asked for, and that the binary tarball
+# for FreeBSD holds the program, its page and its licence.
 # usage: freebsd_binaries_test.sh READELF BUILD_DIR GARBLE TEST_PROGRAM PACKAGE_NAME
 set -eu
 readelf=$1
@@ -45,9 +45,10 @@ done
 [ "$(cat "$work/needed")" = libc.so.7 ] || fail "garble needs more than libc.so.7: $(cat "$work/needed")"
 
 # The package for FreeBSD's users.
-(cd "$build" && cpack -B "$work/packages") >"$work/cpack.log" 2>&1 || fail "cpack failed: $(cat "$work/cpack.log")"
-tarball=$work/packages/$5.tar.gz
-[ -f "$tarball" ] || fail "cpack made no $5.tar.gz: $(ls "$work/packages")"
+cmake --build "$build" --target binary_tarball >"$work/tarball.log" 2>&1 ||
+    fail "the binary tarball was not made: $(cat "$work/tarball.log")"
+tarball=$build/$5.tar.gz
+[ -f "$tarball" ] || fail "no $5.tar.gz was made"
 tar -tzf "$tarball" >"$work/listing"
 for file in bin/garble share/man/man1/garble.1.gz share/doc/garble/copyright; do
     grep -qx "$5/$file" "$work/listing" || fail "the FreeBSD .tar.gz lacks $file"

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # Installs the build into a staging directory and into a prefix, runs the
 # installed garble, lints and renders the installed manual page with the
-# tools this system has, and makes the .tar.gz package.
+# tools this system has, and makes the binary tarball.
 # usage: install_test.sh BUILD_DIR VERSION LINKS_GLIBC
 set -eu
 build=$1
@@ -81,9 +81,9 @@ if [ "$3" = yes ]; then
         fail "the page's glibc example shows other fillers than this garble writes"
 fi
 
-cpack -G TGZ --config "$build/CPackConfig.cmake" -B "$work/packages" >"$work/cpack.log" 2>&1 ||
-    fail "cpack failed: $(cat "$work/cpack.log")"
-tarball=$(find "$work/packages" -maxdepth 1 -name "garble-$version-*.tar.gz")
+cmake --build "$build" --target binary_tarball >"$work/tarball.log" 2>&1 ||
+    fail "the binary tarball was not made: $(cat "$work/tarball.log")"
+tarball=$(find "$build" -maxdepth 1 -name "garble-$version-*.tar.gz")
 [ -n "$tarball" ] || fail "no .tar.gz was made"
 tar -tzf "$tarball" >"$work/tarball.list"
 for file in $installed_files; do

@@ -2,13 +2,14 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # Builds garble as a Debian packager would (tests off, a maintainer given)
 # with the compiler and flags of the build under test, makes the packages
-# as the README says, and checks the .deb: its files, its control fields,
-# and its binary's hardening and libraries. Then builds them all again in a
-# longer path (on tmpfs where there is one), under another umask, time zone
-# and locale: every package must come out the same to the byte. Last,
-# configuring must refuse a changelog that does not begin with this
-# version. Skipped where the .deb is not made, or for another build than
-# glibc's, or where dpkg-deb is missing.
+# as packaging/README.md says, and checks the .deb: its files, its control
+# fields, and its binary's hardening and libraries. Then builds them all
+# again in a longer path (on tmpfs where there is one), under another
+# umask, time zone and locale: every package must come out the same to the
+# byte. Last, configuring must refuse a changelog that does not begin with
+# this version. Skipped where the .deb is not made, or for another build
+# than glibc's, or where dpkg-deb is missing. The source tarball is made and
+# compared where the sources are a git checkout.
 # usage: package_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS FORTIFIED WHY_NO_DEB
 # (WHY_NO_DEB empty where the .deb is made)
 set -eu
@@ -21,7 +22,7 @@ maintainer='garble tests <tests@example.invalid>'
 SOURCE_DATE_EPOCH=1766207682
 export SOURCE_DATE_EPOCH
 
-# The README's packager build and its packages, in folder $1, with generator,
+# The packager's build and its packages, in folder $1, with generator,
 # compiler, its flags and the linker's flags from $2 to $5, of the sources in
 # $source.
 make_packages() {
@@ -32,8 +33,8 @@ make_packages() {
         -DGARBLE_MAINTAINER="$maintainer" -DCMAKE_CXX_COMPILER="$3" -DCMAKE_CXX_FLAGS="$4" \
         -DCMAKE_EXE_LINKER_FLAGS="$5" >"$1.log" 2>&1 || fail "configure failed: $(cat "$1.log")"
     cmake --build "$1" >"$1.log" 2>&1 || fail "build failed: $(cat "$1.log")"
-    (cd "$1" && cpack && cpack --config CPackSourceConfig.cmake) >"$1.log" 2>&1 ||
-        fail "cpack failed: $(cat "$1.log")"
+    cmake --build "$1" --target packages >"$1.log" 2>&1 ||
+        fail "making the packages failed: $(cat "$1.log")"
 }
 # For package_as_user_test.sh, to build the packages alone:
 # package_test.sh --make-packages SOURCE_DIR BUILD_DIR GENERATOR CXX CXXFLAGS LDFLAGS
@@ -56,7 +57,11 @@ if ! command -v dpkg-deb >/dev/null 2>&1; then
     exit 77
 fi
 deb_name=garble_${version}_$(dpkg --print-architecture).deb
-packages="$deb_name garble-${version}-Linux.tar.gz garble-${version}.tar.gz"
+packages="$deb_name garble-${version}-Linux.tar.gz"
+top=$(git -C "$source" rev-parse --show-toplevel 2>/dev/null || true)
+if [ -n "$top" ] && [ "$(cd "$top" && pwd -P)" = "$(cd "$source" && pwd -P)" ]; then
+    packages="$packages garble-${version}.tar.gz"
+fi
 
 # The umask that gave group-writable folders before; lintian checks this one.
 (umask 002 && make_packages "$build" "$4" "$5" "$6" "$7")
@@ -127,11 +132,12 @@ if command -v hardening-check >/dev/null 2>&1; then
 fi
 
 # Installed-Size as dpkg-gencontrol counts it: over the package's tree
-# before the control file is written, from a minimal debian/ of its own.
+# before the control file and the md5sums are written, from a minimal
+# debian/ of its own.
 gencontrol=$build/gencontrol
 mkdir -p "$gencontrol/debian"
 dpkg-deb --raw-extract "$deb" "$gencontrol/tree"
-rm "$gencontrol/tree/DEBIAN/control"
+rm "$gencontrol/tree/DEBIAN/control" "$gencontrol/tree/DEBIAN/md5sums"
 printf 'Source: garble\nMaintainer: %s\n\nPackage: garble\nArchitecture: any\nDescription: garble\n garble\n' \
     "$maintainer" >"$gencontrol/debian/control"
 printf 'garble (%s) unstable; urgency=medium\n\n  * A release.\n\n -- %s  Thu, 01 Jan 1970 00:00:00 +0000\n' \
@@ -168,8 +174,7 @@ done
 # even where an older entry is.
 refused=$again/refused
 mkdir -p "$refused/source"
-tar -xzf "$build/garble-${version}.tar.gz" -C "$refused/source" --strip-components=1 ||
-    fail "the source tarball does not unpack"
+tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -C "$refused/source" -xf -
 changelog=$refused/source/packaging/changelog
 {
     printf 'garble (%s.1) unstable; urgency=medium\n\n  * Not this version.\n\n' "$version"

@@ -1,20 +1,22 @@
 #!/bin/sh
 # SPDX-License-Identifier: BSD-2-Clause
-# Builds the packages again as a user who is not root (uid and gid 65534),
-# from the source tarball that the package test made, with the same
-# compiler and flags: that user then owns every file, and the packages
-# must still be the same to the byte, their members owned by root.
-# usage: package_as_user_test.sh PACKAGE_BUILD_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS WHY_NO_DEB
+# Builds the .deb and the binary tarball again as a user who is not root
+# (uid and gid 65534), from a copy of the sources that user owns, with the
+# same compiler and flags as the package test: that user then owns every
+# file, and the packages must still be the same to the byte, their members
+# owned by root.
+# usage: package_as_user_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS WHY_NO_DEB
 # (WHY_NO_DEB empty where the .deb is made)
 set -eu
-build=$1
-version=$2
+source=$1
+build=$2
+version=$3
 fail() {
     echo "package as another user: $*" >&2
     exit 1
 }
-if [ -n "$7" ]; then
-    echo "package as another user skipped: $7"
+if [ -n "$8" ]; then
+    echo "package as another user skipped: $8"
     exit 77
 fi
 if [ "$(id -u)" != 0 ]; then
@@ -26,7 +28,7 @@ if ! command -v setpriv >/dev/null 2>&1; then
     exit 77
 fi
 deb_name=garble_${version}_$(dpkg --print-architecture).deb
-packages="$deb_name garble-${version}-Linux.tar.gz garble-${version}.tar.gz"
+packages="$deb_name garble-${version}-Linux.tar.gz"
 for package in $packages; do
     [ -f "$build/$package" ] || fail "the package test made no $package"
 done
@@ -35,12 +37,11 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/source"
-tar -xzf "$build/garble-${version}.tar.gz" -C "$work/source" --strip-components=1 ||
-    fail "the source tarball does not unpack"
+tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -C "$work/source" -xf -
 cp "$(dirname "$0")/package_test.sh" "$work/package_test.sh"
 chown -R 65534:65534 "$work"
 (umask 022 && setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work" \
-    sh "$work/package_test.sh" --make-packages "$work/source" "$work/build" "$3" "$4" "$5" "$6") ||
+    sh "$work/package_test.sh" --make-packages "$work/source" "$work/build" "$4" "$5" "$6" "$7") ||
     exit 1
 for package in $packages; do
     cmp "$build/$package" "$work/build/$package" ||

@@ -1,0 +1,111 @@
+# SPDX-License-Identifier: BSD-2-Clause
+# Makes one package of garble from a staged install, with the tools made for
+# it: KIND=deb with dpkg-shlibdeps, dpkg-gencontrol and dpkg-deb; KIND=tarball
+# with GNU tar and gzip. The same files make the same bytes: members sorted,
+# owned by root, of modes 0755 and 0644, all of one time.
+#
+# Needs KIND, SOURCE_DIR, BUILD_DIR, NAME, VERSION, SYSTEM, MAINTAINER.
+
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed)
+    if(failed)
+        list(JOIN ARGN " " command)
+        message(FATAL_ERROR "${command}: ${failed}")
+    endif()
+endfunction()
+
+function(find_tool variable name how)
+    find_program(${variable} ${name})
+    if(NOT ${variable})
+        message(FATAL_ERROR "The ${KIND} needs ${name}, which is missing (${how}).")
+    endif()
+endfunction()
+
+# The time of every file: SOURCE_DATE_EPOCH where the builder gives it, or
+# else the newest changelog entry's, as Debian's tools take it.
+if(DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+    set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+else()
+    file(STRINGS ${SOURCE_DIR}/packaging/changelog signatures REGEX "^ -- ")
+    list(GET signatures 0 newest)
+    string(REGEX REPLACE "^ -- .*>  " "" released "${newest}")
+    execute_process(COMMAND date -u -d "${released}" +%s
+        OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+if(NOT epoch MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "No time for the packages' files: set SOURCE_DATE_EPOCH to seconds "
+        "since 1970 (it is \"${epoch}\").")
+endif()
+set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+
+set(stage ${BUILD_DIR}/${KIND}-stage)
+file(REMOVE_RECURSE ${stage})
+
+if(KIND STREQUAL "tarball")
+    find_program(tar NAMES gtar tar)
+    execute_process(COMMAND ${tar} --version OUTPUT_VARIABLE tar_version ERROR_QUIET)
+    if(NOT tar_version MATCHES "GNU tar")
+        message(FATAL_ERROR "The tarball needs GNU tar (pkg install gtar on FreeBSD).")
+    endif()
+    set(top ${NAME}-${VERSION}-${SYSTEM})
+    run(${CMAKE_COMMAND} -E env DESTDIR=${stage}
+        ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /${top} --strip)
+    run(${tar} -C ${stage} --sort=name --owner=0 --group=0 --numeric-owner --mtime=@${epoch}
+        --mode=u=rwX,go=rX --format=ustar -cf ${BUILD_DIR}/${top}.tar ${top})
+    run(gzip -9nf ${BUILD_DIR}/${top}.tar)
+elseif(KIND STREQUAL "deb")
+    if(MAINTAINER STREQUAL "")
+        message(FATAL_ERROR "The .deb needs its maintainer: "
+            "configure with -DGARBLE_MAINTAINER=\"Name <address>\".")
+    endif()
+    find_tool(dpkg_shlibdeps dpkg-shlibdeps "apt-get install dpkg-dev")
+    find_tool(dpkg_gencontrol dpkg-gencontrol "apt-get install dpkg-dev")
+    find_tool(dpkg_deb dpkg-deb "apt-get install dpkg")
+    set(root ${stage}/root)
+    foreach(component Unspecified debian)
+        run(${CMAKE_COMMAND} -E env DESTDIR=${root}
+            ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr --strip --component ${component})
+    endforeach()
+
+    # The debian/ folder that dpkg's tools read: the control file and the
+    # changelog, whose newest entry gives the version.
+    file(MAKE_DIRECTORY ${stage}/debian ${root}/DEBIAN)
+    file(COPY_FILE ${BUILD_DIR}/debian_control ${stage}/debian/control)
+    file(COPY_FILE ${SOURCE_DIR}/packaging/changelog ${stage}/debian/changelog)
+    execute_process(COMMAND ${dpkg_shlibdeps} -Tdebian/substvars root/usr/bin/garble
+        WORKING_DIRECTORY ${stage} RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "dpkg-shlibdeps could not find the .deb's Depends.")
+    endif()
+    # Installed-Size as dpkg-gencontrol counts the tree; md5sums after, as
+    # debhelper makes it.
+    execute_process(COMMAND ${dpkg_gencontrol} -Proot -Tdebian/substvars -fdebian/files
+        WORKING_DIRECTORY ${stage} RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "dpkg-gencontrol could not write the .deb's control file.")
+    endif()
+    file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${root} ${root}/usr/*)
+    list(SORT files)
+    set(sums "")
+    foreach(file IN LISTS files)
+        file(MD5 ${root}/${file} sum)
+        string(APPEND sums "${sum}  ${file}\n")
+    endforeach()
+    file(WRITE ${root}/DEBIAN/md5sums "${sums}")
+
+    # dpkg-deb owns every member to root and sorts them; the modes are the
+    # tree's, and of time stamps it only clamps the newer ones.
+    file(CHMOD ${root} ${root}/DEBIAN PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+        GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    file(CHMOD ${root}/DEBIAN/control ${root}/DEBIAN/md5sums PERMISSIONS OWNER_READ OWNER_WRITE
+        GROUP_READ WORLD_READ)
+    execute_process(COMMAND find . -exec touch -h -d @${epoch} {} +
+        WORKING_DIRECTORY ${root} RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "touch could not give the .deb's files their time.")
+    endif()
+    run(${dpkg_deb} --root-owner-group -Zgzip -z9 --build ${root} ${BUILD_DIR})
+else()
+    message(FATAL_ERROR "No package of kind \"${KIND}\".")
+endif()
+file(REMOVE_RECURSE ${stage})
