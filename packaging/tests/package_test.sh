@@ -18,8 +18,9 @@ fail() {
     exit 1
 }
 maintainer='garble tests <tests@example.invalid>'
-# The time of garble 1.1.0's release; any fixed time would do.
-SOURCE_DATE_EPOCH=1766207682
+# A fixed time later than any build: the staged files are older than it,
+# so only the packaging's own setting of their time makes two builds alike.
+SOURCE_DATE_EPOCH=4102444800
 export SOURCE_DATE_EPOCH
 
 # The packager's build and its packages, in folder $1, with generator,
@@ -148,10 +149,19 @@ counted=$(cd "$gencontrol" && dpkg-gencontrol -Ptree -O -fdebian/files 2>"$build
 [ "$(field Installed-Size)" = "$counted" ] ||
     fail "the .deb's Installed-Size is $(field Installed-Size), where dpkg-gencontrol counts $counted"
 
-# Owner and group 0, folders 0755, files 0755 or 0644, whatever the umask.
+# Owner and group 0, folders 0755, files 0755 or 0644, whatever the umask;
+# members in sorted order, all of SOURCE_DATE_EPOCH's time.
 tar --numeric-owner -tvzf "$build/garble-${version}-Linux.tar.gz" >"$build/tarball.list"
 grep -Ev '^(drwxr-xr-x|-rwxr-xr-x|-rw-r--r--) 0/0 ' "$build/tarball.list" &&
     fail "the .tar.gz has entries of another mode or owner (above)"
+tar -tzf "$build/garble-${version}-Linux.tar.gz" | LC_ALL=C sort -c ||
+    fail "the .tar.gz's members are not in sorted order"
+stamp=$(TZ=UTC0 date -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')
+for listing in "tar -tvz --full-time -f $build/garble-${version}-Linux.tar.gz" \
+    "dpkg-deb --fsys-tarfile $deb | tar -tv --full-time"; do
+    TZ=UTC0 sh -c "$listing" | awk -v stamp="$stamp" '$4 " " $5 != stamp' >"$build/odd-times"
+    [ -s "$build/odd-times" ] && fail "members of another time than $stamp: $(cat "$build/odd-times")"
+done
 
 # The same packages from another build: another path, longer, on tmpfs
 # where there is one, another umask, time zone and locale.
