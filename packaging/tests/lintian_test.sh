@@ -24,8 +24,12 @@ unfortifiable=
 [ "$2" = yes ] || unfortifiable=hardening-no-fortify-functions
 # lintian's remark on running as root goes to standard error; tags go to
 # standard output.
-tags=$(lintian -E -I --pedantic ${unfortifiable:+--suppress-tags "$unfortifiable"} "$deb")
-if [ -n "$tags" ]; then
-    echo "lintian: $tags" >&2
+# lintian exits with 2 when it cannot check the package at all: say that,
+# rather than end in silence under set -e.
+status=0
+tags=$(lintian -E -I --pedantic ${unfortifiable:+--suppress-tags "$unfortifiable"} "$deb") ||
+    status=$?
+if [ -n "$tags" ] || [ "$status" -ne 0 ]; then
+    echo "lintian (status $status): $tags" >&2
     exit 1
 fi
