@@ -57,12 +57,6 @@ if ! command -v dpkg-deb >/dev/null 2>&1; then
     echo "package test skipped: dpkg-deb is not installed (apt-get install dpkg-dev)"
     exit 77
 fi
-deb_name=garble_${version}_$(dpkg --print-architecture).deb
-packages="$deb_name garble-${version}-Linux.tar.gz"
-top=$(git -C "$source" rev-parse --show-toplevel 2>/dev/null || true)
-if [ -n "$top" ] && [ "$(cd "$top" && pwd -P)" = "$(cd "$source" && pwd -P)" ]; then
-    packages="$packages garble-${version}.tar.gz"
-fi
 
 # The umask that gave group-writable folders before; lintian checks this one.
 (umask 002 && make_packages "$build" "$4" "$5" "$6" "$7")
@@ -72,14 +66,24 @@ for tool in make_input straightforward_loop garble_tests; do
 done
 grep -qi gtest "$build/CMakeCache.txt" && fail "a build without tests looked for GoogleTest"
 
-deb=$build/$deb_name
-[ -f "$deb" ] || fail "no $deb was made"
+# The one .deb, named for the machine its control file gives.
+deb=$(find "$build" -maxdepth 1 -name "garble_${version}_*.deb")
+if [ -z "$deb" ] || [ "$(echo "$deb" | wc -l)" -ne 1 ]; then
+    fail "not one .deb was made: $deb"
+fi
+field() { dpkg-deb -f "$deb" "$1"; }
+deb_name=garble_${version}_$(field Architecture).deb
+[ "$deb" = "$build/$deb_name" ] || fail "the .deb is named $deb, not $deb_name"
+packages="$deb_name garble-${version}-Linux.tar.gz"
+top=$(git -C "$source" rev-parse --show-toplevel 2>/dev/null || true)
+if [ -n "$top" ] && [ "$(cd "$top" && pwd -P)" = "$(cd "$source" && pwd -P)" ]; then
+    packages="$packages garble-${version}.tar.gz"
+fi
 dpkg-deb -c "$deb" >"$build/deb.list"
 for file in ./usr/bin/garble ./usr/share/man/man1/garble.1.gz ./usr/share/doc/garble/copyright \
     ./usr/share/doc/garble/changelog.gz; do
     grep -q " $file\$" "$build/deb.list" || fail "the .deb lacks $file"
 done
-field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = garble ] || fail "the .deb is not named garble"
 [ "$(field Version)" = "$version" ] || fail "the .deb has version $(field Version)"
 [ "$(field Maintainer)" = "$maintainer" ] || fail "the .deb's maintainer is $(field Maintainer)"
@@ -95,6 +99,16 @@ grep -qF "$maintainer" "$build/changelog" && fail "the changelog is signed by th
 [ "$(grep -c '^ -- .* <.*>  ' "$build/changelog")" = "$(grep -c '^garble (' "$build/changelog")" ] ||
     fail "the changelog has an entry without a signature"
 binary=$build/unpacked/usr/bin/garble
+# The .deb is labelled for the machine its binary is for. Debian's names of
+# the machines that this has been seen for; another is a failure to mend
+# here, not a pass.
+machine=$(readelf -h "$binary" | sed -n 's/^ *Machine: *//p')
+case $machine in
+"Advanced Micro Devices X86-64") elf_architecture=amd64 ;;
+*) fail "no Debian name is known here for a binary for $machine" ;;
+esac
+[ "$(field Architecture)" = "$elf_architecture" ] ||
+    fail "the .deb is labelled $(field Architecture), but its garble is for $elf_architecture"
 readelf -d "$binary" >"$build/dynamic"
 readelf -lW "$binary" >"$build/segments"
 readelf -SW "$binary" >"$build/sections"
