@@ -53,6 +53,16 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings)
     return pointers;
 }
 
+// A file for one of garble's descriptors, opened by the test; -1 and a
+// failure where it cannot be.
+int open_for_child(const std::string& path, int flags)
+{
+    const int fd = open(path.c_str(), flags | O_CLOEXEC, 0600);
+    if (fd < 0)
+        ADD_FAILURE() << path << ": " << std::strerror(errno);
+    return fd;
+}
+
 } // namespace
 
 pipe_ends make_pipe()
@@ -116,16 +126,6 @@ pid_t spawn_garble(const standard_descriptors& descriptors, const child_setup& s
     command.emplace_back(GARBLE_PATH);
     command.insert(command.end(), setup.arguments.begin(), setup.arguments.end());
     return spawn(command, descriptors, setup);
-}
-
-// A file for one of garble's descriptors, opened by the test; -1 and a
-// failure where it cannot be.
-int open_for_child(const std::string& path, int flags)
-{
-    const int fd = open(path.c_str(), flags | O_CLOEXEC, 0600);
-    if (fd < 0)
-        ADD_FAILURE() << path << ": " << std::strerror(errno);
-    return fd;
 }
 
 void wait_for(pid_t child, child_result& result)
