@@ -98,7 +98,7 @@ std::string strace_missing()
 }
 
 struct fault_case {
-    std::string_view name;
+    std::string name;
     std::string_view call;       // read, write or close
     int descriptor;              // whose calls count: 0 for standard input, 1 for output
     int nth;                     // the failing one among them
@@ -137,27 +137,13 @@ std::vector<system_call> clean_run(const std::string& input_path, const std::str
     return read_trace(log.path());
 }
 
-// How many writes to output a run without faults makes.
-int count_writes(const std::string& text, const std::vector<std::string>& buffering)
+// Runs each case under strace over the input file, with garble started by
+// the command in buffering (none, or one that sets its streams' buffering
+// and runs it); calls are those of the clean run.
+void expect_faults_beside(const std::vector<system_call>& calls,
+                          const std::vector<fault_case>& cases, const scratch_file& input,
+                          const std::string& expected, const std::vector<std::string>& buffering)
 {
-    const scratch_file input(text);
-    const auto calls = clean_run(input.path(), garbled(text), buffering);
-    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [](const system_call& call) {
-        return is_kind(call, "write") && call.descriptor == 1;
-    }));
-}
-
-// Runs each case under strace, with garble started by the command in
-// buffering (none, or one that sets its streams' buffering and runs it).
-void expect_faults(const std::vector<fault_case>& cases, const std::string& text,
-                   const std::vector<std::string>& buffering = {})
-{
-    const scratch_file input(text);
-    const std::string expected = garbled(text);
-    const auto calls = clean_run(input.path(), expected, buffering);
-    if (calls.empty())
-        return;
-
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // The n-th call of the kind on the descriptor, how many bytes the
@@ -243,6 +229,35 @@ void expect_faults(const std::vector<fault_case>& cases, const std::string& text
     }
 }
 
+// Runs each case under strace, with garble started by the command in
+// buffering, as expect_faults_beside does.
+void expect_faults(const std::vector<fault_case>& cases, const std::string& text,
+                   const std::vector<std::string>& buffering = {})
+{
+    const scratch_file input(text);
+    const std::string expected = garbled(text);
+    const auto calls = clean_run(input.path(), expected, buffering);
+    if (!calls.empty())
+        expect_faults_beside(calls, cases, input, expected, buffering);
+}
+
+// Fails each write to output in turn, as many as a run without faults makes.
+void expect_each_write_to_fail(const std::string& text, const std::vector<std::string>& buffering)
+{
+    const scratch_file input(text);
+    const std::string expected = garbled(text);
+    const auto calls = clean_run(input.path(), expected, buffering);
+    const auto writes = std::count_if(calls.begin(), calls.end(), [](const system_call& call) {
+        return is_kind(call, "write") && call.descriptor == 1;
+    });
+    ASSERT_GT(writes, 3) << "the buffering did not take";
+    std::vector<fault_case> cases;
+    for (int nth = 1; nth <= writes; ++nth)
+        cases.push_back(
+            {"write " + std::to_string(nth) + " fails", "write", 1, nth, "EIO", EIO, "write"});
+    expect_faults_beside(calls, cases, input, expected, buffering);
+}
+
 TEST(SystemCallFault, EachFailureIsToldAndWhatCameBeforeArrives)
 {
     if (const auto why = strace_missing(); !why.empty())
@@ -293,6 +308,9 @@ buffering preloaded(std::string_view name, std::string_view input, std::string_v
 
 const std::string short_lines = "Hi, you!\nabcdefgh\rxyz\n";
 
+// Unbuffered input, line-buffered output, set by stdbuf from outside.
+const buffering stdbuf_unbuffered_input{"stdbuf -i0 -oL", {"stdbuf", "-i0", "-oL"}};
+
 // Skips the calling test where strace or the C library's flush is missing.
 #define SKIP_UNLESS_THE_C_LIBRARY_FLUSHES_BEFORE_READING()                                         \
     do {                                                                                           \
@@ -305,8 +323,7 @@ const std::string short_lines = "Hi, you!\nabcdefgh\rxyz\n";
 TEST(SystemCallFault, AFlushBeforeAnUnbufferedReadFails)
 {
     SKIP_UNLESS_THE_C_LIBRARY_FLUSHES_BEFORE_READING();
-    const buffering stdbuf{"stdbuf -i0 -oL", {"stdbuf", "-i0", "-oL"}};
-    if (const auto why = buffering_missing(stdbuf); !why.empty())
+    if (const auto why = buffering_missing(stdbuf_unbuffered_input); !why.empty())
         GTEST_SKIP() << why;
     expect_faults(
         {
@@ -322,7 +339,7 @@ TEST(SystemCallFault, AFlushBeforeAnUnbufferedReadFails)
             {"the flush before the last line feed is read fails, then that read", "write", 1, 21,
              "ENOSPC", ENOSPC, "write", true, true},
         },
-        short_lines, stdbuf.command);
+        short_lines, stdbuf_unbuffered_input.command);
 }
 
 // Every write fails in turn, for each way the buffering can be set and
@@ -331,7 +348,7 @@ TEST(SystemCallFault, EachWriteFailsInTurnHoweverTheBufferingWasSet)
 {
     SKIP_UNLESS_THE_C_LIBRARY_FLUSHES_BEFORE_READING();
     const std::vector<buffering> setups = {
-        {"stdbuf -i0 -oL", {"stdbuf", "-i0", "-oL"}},
+        stdbuf_unbuffered_input,
         preloaded("input unbuffered, output line-buffered", "none", "line"),
         preloaded("input line-buffered in 4 bytes, output line-buffered", "line:4", "line"),
         preloaded("both line-buffered in 4 bytes", "line:4", "line:4"),
@@ -340,16 +357,7 @@ TEST(SystemCallFault, EachWriteFailsInTurnHoweverTheBufferingWasSet)
         SCOPED_TRACE(setup.name);
         if (const auto why = buffering_missing(setup); !why.empty())
             GTEST_SKIP() << why;
-        const int writes = count_writes(short_lines, setup.command);
-        ASSERT_GT(writes, 3) << "the buffering did not take";
-        std::vector<fault_case> cases;
-        std::vector<std::string> names;
-        names.reserve(static_cast<std::size_t>(writes));
-        for (int nth = 1; nth <= writes; ++nth) {
-            names.push_back("write " + std::to_string(nth) + " fails");
-            cases.push_back({names.back(), "write", 1, nth, "EIO", EIO, "write"});
-        }
-        expect_faults(cases, short_lines, setup.command);
+        expect_each_write_to_fail(short_lines, setup.command);
     }
 }
 
