@@ -324,7 +324,7 @@ TEST(Terminal, OutputRefusedBehindAnUnbufferedPipeIsReported)
         GTEST_SKIP() << "no /proc/PID/io here to count garble's writes";
     }
     tcflow(opened.device, TCOON);
-    // garble has ended by now; a garble that read on would take these.
+    // A garble that read on after the refused flush would take these.
     (void)!write(input.write, "de\n", 3);
     close(input.write);
     expect_write_error(end_of_run(child, errors.read, "garble did not end"), EAGAIN);
