@@ -4,7 +4,9 @@
 # with GNU tar and gzip. The same files make the same bytes: members sorted,
 # owned by root, of modes 0755 and 0644, all of one time.
 #
-# Needs KIND, SOURCE_DIR, BUILD_DIR, NAME, VERSION, SYSTEM, MAINTAINER.
+# Needs KIND, SOURCE_DIR, BUILD_DIR, NAME, VERSION, SYSTEM, MAINTAINER; for
+# a cross build's .deb, DEBIAN_ARCHITECTURE and the TARGET_ROOT that holds
+# the target's C library and its control files (cmake/make_target_root.cmake).
 
 function(run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed)
@@ -72,14 +74,29 @@ elseif(KIND STREQUAL "deb")
     file(MAKE_DIRECTORY ${stage}/debian ${root}/DEBIAN)
     file(COPY_FILE ${BUILD_DIR}/debian_control ${stage}/debian/control)
     file(COPY_FILE ${SOURCE_DIR}/packaging/changelog ${stage}/debian/changelog)
-    execute_process(COMMAND ${dpkg_shlibdeps} -Tdebian/substvars root/usr/bin/garble
+    # For another machine, dpkg's tools are told which, and dpkg-shlibdeps
+    # finds the C library and its symbols in the target's root, as it would
+    # in a package built beside this one.
+    set(for_target "")
+    set(target_libraries "")
+    if(DEBIAN_ARCHITECTURE)
+        if(NOT EXISTS ${TARGET_ROOT}/DEBIAN/symbols)
+            message(FATAL_ERROR "The .deb for ${DEBIAN_ARCHITECTURE} needs its C library's "
+                "package unpacked in ${TARGET_ROOT} (cmake/make_target_root.cmake), "
+                "where it has no DEBIAN/symbols.")
+        endif()
+        set(for_target ${CMAKE_COMMAND} -E env DEB_HOST_ARCH=${DEBIAN_ARCHITECTURE})
+        set(target_libraries -S${TARGET_ROOT})
+    endif()
+    execute_process(COMMAND ${for_target} ${dpkg_shlibdeps} -Tdebian/substvars ${target_libraries}
+            root/usr/bin/garble
         WORKING_DIRECTORY ${stage} RESULT_VARIABLE failed)
     if(failed)
         message(FATAL_ERROR "dpkg-shlibdeps could not find the .deb's Depends.")
     endif()
     # Installed-Size as dpkg-gencontrol counts the tree; md5sums after, as
     # debhelper makes it.
-    execute_process(COMMAND ${dpkg_gencontrol} -Proot -Tdebian/substvars -fdebian/files
+    execute_process(COMMAND ${for_target} ${dpkg_gencontrol} -Proot -Tdebian/substvars -fdebian/files
         WORKING_DIRECTORY ${stage} RESULT_VARIABLE failed)
     if(failed)
         message(FATAL_ERROR "dpkg-gencontrol could not write the .deb's control file.")

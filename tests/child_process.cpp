@@ -260,6 +260,17 @@ bool on_path(std::string_view program)
     return false;
 }
 
+std::string stdbuf_missing()
+{
+    // A cross build knows where the target's stdbuf library is, or why
+    // there is none.
+    if (*STDBUF_MISSING != '\0')
+        return STDBUF_MISSING;
+    if (!on_path("stdbuf"))
+        return "no stdbuf here to set garble's buffering (GNU coreutils has it)";
+    return {};
+}
+
 std::vector<std::string> with_stream_setup(const std::vector<std::string>& settings)
 {
     std::vector<std::string> command = {"env", "LD_PRELOAD=" STREAM_SETUP_PATH};
@@ -278,10 +289,12 @@ std::string stream_setup_missing()
     EXPECT_TRUE(loaded) << "garble did not take the preloaded library: " << run.errors;
 #if defined(__GLIBC__)
     // The stand-in for a C library that sends at exit what a failed write
-    // kept must itself work, here in a program that fails as most do (and
-    // is given garble's path as its argument).
+    // kept must itself work, here in a program of the tests' own, built for
+    // garble's machine, that fails as most do (and is given garble's path
+    // as its argument).
     const auto failed = run_garble(
-        "", {.tracer = with_stream_setup({"STREAM_SETUP_SEND_AT_FAILED_EXIT=<sent>", "false"})});
+        "",
+        {.tracer = with_stream_setup({"STREAM_SETUP_SEND_AT_FAILED_EXIT=<sent>", FAILING_PATH})});
     EXPECT_EQ(failed.output, "<sent>") << "the preloaded library sent nothing at a failed exit";
 #endif
     return loaded ? "" : "the preloaded library was not loaded";

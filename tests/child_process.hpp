@@ -70,6 +70,9 @@ void wait_for(pid_t child, child_result& result);
 // Whether a program of this name is on PATH.
 bool on_path(std::string_view program);
 
+// Why stdbuf cannot set garble's buffering here, or an empty string.
+std::string stdbuf_missing();
+
 // The command that starts garble with the tests' library preloaded, which
 // sets its streams up from inside before main, as settings of
 // tests/stream_setup.cpp (NAME=value) say.

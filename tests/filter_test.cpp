@@ -12,6 +12,7 @@
 #include <locale.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -136,8 +137,13 @@ protected:
         char folder[] = "/tmp/garble-locale-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr) << std::strerror(errno);
         folder_ = folder;
-        const std::string command =
-            "localedef -i en_US -f ISO-8859-1 " + folder_ + "/" + name + " >/dev/null 2>&1";
+        // localedef writes the files in its own machine's byte order, which
+        // the C library reads only in its own: a big-endian garble run from
+        // here needs them turned.
+        const std::string byte_order =
+            std::endian::native == std::endian::big ? "--big-endian " : "";
+        const std::string command = "localedef " + byte_order + "-i en_US -f ISO-8859-1 " +
+                                    folder_ + "/" + name + " >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0)
             GTEST_SKIP() << "localedef could not make en_US in ISO-8859-1 (" << command << ")";
         // Only a locale that this C library reads, and in which bytes above

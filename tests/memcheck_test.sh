@@ -2,17 +2,25 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # Runs garble under valgrind's memcheck over a mixed input: text with every
 # kind of line end and every byte value.
-# usage: memcheck_test.sh GARBLE CORPUS_DIR
+# usage: memcheck_test.sh GARBLE CORPUS_DIR VALGRIND [VALGRIND_OPTION...]
+# (VALGRIND: the command, or the path of the target's own in a cross build)
 set -eu
-if ! command -v valgrind >/dev/null 2>&1; then
-    echo "memcheck skipped: valgrind is not installed (apt-get install valgrind)"
+garble=$1
+corpus=$2
+valgrind=$3
+shift 3
+if ! command -v "$valgrind" >/dev/null 2>&1; then
+    case $valgrind in
+    */*) echo "memcheck skipped: no valgrind for this machine at $valgrind (Debian has none for it)" ;;
+    *) echo "memcheck skipped: valgrind is not installed (apt-get install valgrind)" ;;
+    esac
     exit 77
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cat "$2"/* "$2"/* >"$work/input"
-valgrind --tool=memcheck --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
-    --quiet "$1" <"$work/input" >"$work/output"
+cat "$corpus"/* "$corpus"/* >"$work/input"
+"$valgrind" --tool=memcheck --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
+    --quiet "$@" "$garble" <"$work/input" >"$work/output"
 if [ "$(wc -c <"$work/output")" != "$(wc -c <"$work/input")" ]; then
     echo "memcheck: the output is not as long as the input" >&2
     exit 1

@@ -24,24 +24,37 @@
 namespace {
 
 // One system call of a traced run, as strace logs it:
-// name(descriptor, ...) = result.
+// name(descriptor, ...) = result. strace counts the calls of each name for
+// its faults apart in each personality of the processor, and an i386
+// garble started by an x86-64 command runs in another than its starter:
+// the counter is the name with the mode of the process that made the call.
 struct system_call {
     std::string name;
     int descriptor = -1;
     long result = -1;
+    std::string counter;
 };
 
 std::vector<system_call> read_trace(const std::string& path)
 {
     std::vector<system_call> calls;
     std::ifstream log(path);
+    // strace logs a change of personality (told to, as strace() does) as
+    // "[ Process PID=N runs in 32 bit mode. ]"; it starts in its own.
+    std::string mode;
     for (std::string line; std::getline(log, line);) {
+        if (const auto runs = line.find(" runs in ");
+            line.starts_with("[ Process PID=") && runs != std::string::npos) {
+            mode = line.substr(runs + 9, line.find(" mode.") - runs - 9);
+            continue;
+        }
         const auto open = line.find('(');
         const auto equals = line.rfind(" = ");
         if (open == std::string::npos || equals == std::string::npos)
             continue; // the exit line
-        calls.push_back({line.substr(0, open), std::atoi(line.c_str() + open + 1),
-                         std::atol(line.c_str() + equals + 3)});
+        const std::string name = line.substr(0, open);
+        calls.push_back({name, std::atoi(line.c_str() + open + 1),
+                         std::atol(line.c_str() + equals + 3), name + " in mode " + mode});
     }
     return calls;
 }
@@ -80,7 +93,9 @@ bool is_kind(const system_call& call, std::string_view kind)
 
 std::vector<std::string> strace(std::vector<std::string> options, const std::string& log_path)
 {
-    std::vector<std::string> command = {"strace", "-o", log_path};
+    // Every message in the log, the change of personality among them,
+    // which strace leaves out of a log by default.
+    std::vector<std::string> command = {"strace", "-o", log_path, "--quiet=none"};
     command.insert(command.end(), traced_calls.begin(), traced_calls.end());
     command.insert(command.end(), options.begin(), options.end());
     return command;
@@ -150,6 +165,7 @@ void expect_faults_beside(const std::vector<system_call>& calls,
         // ones before it moved, and which call of its own name it is among
         // those on every descriptor, as strace counts them.
         std::string name;
+        std::string counter;
         int ordinal = 0;
         int on_descriptor = 0;
         std::size_t bytes_before = 0;
@@ -159,12 +175,13 @@ void expect_faults_beside(const std::vector<system_call>& calls,
             const auto& call = calls[at];
             if (!is_kind(call, c.call))
                 continue;
-            ++calls_named[call.name];
+            ++calls_named[call.counter];
             if (call.descriptor != c.descriptor)
                 continue;
             if (++on_descriptor == c.nth) {
                 name = call.name;
-                ordinal = calls_named[call.name];
+                counter = call.counter;
+                ordinal = calls_named[call.counter];
                 break;
             }
             bytes_before += static_cast<std::size_t>(call.result);
@@ -183,9 +200,9 @@ void expect_faults_beside(const std::vector<system_call>& calls,
                 ++next;
             ASSERT_LT(next, calls.size()) << "no read follows the write in the clean run";
             const std::string& read_name = calls[next].name;
-            const auto reads =
-                std::count_if(calls.begin(), calls.begin() + static_cast<long>(next) + 1,
-                              [&](const system_call& call) { return call.name == read_name; });
+            const auto reads = std::count_if(
+                calls.begin(), calls.begin() + static_cast<long>(next) + 1,
+                [&](const system_call& call) { return call.counter == calls[next].counter; });
             options.insert(options.end(), {"-e", "inject=" + read_name +
                                                      ":error=EIO:when=" + std::to_string(reads)});
             message = failure_message("write", 0) + "\n" + failure_message("read", EIO) + "\n";
@@ -215,7 +232,7 @@ void expect_faults_beside(const std::vector<system_call>& calls,
         int seen = 0;
         for (const auto& call : faulted) {
             if (seen < ordinal) {
-                seen += call.name == name ? 1 : 0;
+                seen += call.counter == counter ? 1 : 0;
                 continue;
             }
             writes_after += is_kind(call, "write") && call.descriptor == 1 ? 1 : 0;
@@ -288,8 +305,8 @@ struct buffering {
 // Why a buffering cannot be set here, or an empty string.
 std::string buffering_missing(const buffering& setup)
 {
-    if (setup.command.front() == "stdbuf" && !on_path("stdbuf"))
-        return "no stdbuf here to set garble's buffering (GNU coreutils has it)";
+    if (setup.command.front() == "stdbuf")
+        return stdbuf_missing();
     if (setup.command.front() == "env")
         return stream_setup_missing();
     return {};

@@ -300,8 +300,8 @@ TEST(Terminal, OutputRefusedByAStoppedTerminalIsReported)
 // the screen, even when output runs again and more input comes.
 TEST(Terminal, OutputRefusedBehindAnUnbufferedPipeIsReported)
 {
-    if (!on_path("stdbuf"))
-        GTEST_SKIP() << "no stdbuf here to make garble's input unbuffered";
+    if (const auto why = stdbuf_missing(); !why.empty())
+        GTEST_SKIP() << why;
     if (!flushes_output_before_reading())
         GTEST_SKIP() << no_flush_before_reading;
     const pseudo_terminal opened = open_terminal();
@@ -339,8 +339,8 @@ TEST(Terminal, OutputRefusedBehindAnUnbufferedPipeIsReported)
 // has read on, not wait for a line end that may never be typed.
 TEST(Terminal, AFailedFlushIntoALineBufferedPipeStopsTheRunAtOnce)
 {
-    if (!on_path("stdbuf"))
-        GTEST_SKIP() << "no stdbuf here to make garble's output line-buffered";
+    if (const auto why = stdbuf_missing(); !why.empty())
+        GTEST_SKIP() << why;
     if (!flushes_output_before_reading())
         GTEST_SKIP() << no_flush_before_reading;
     const pseudo_terminal opened = open_terminal();

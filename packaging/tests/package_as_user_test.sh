@@ -5,8 +5,9 @@
 # same compiler and flags as the package test: that user then owns every
 # file, and the packages must still be the same to the byte, their members
 # owned by root.
-# usage: package_as_user_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS WHY_NO_DEB
-# (WHY_NO_DEB empty where the .deb is made)
+# usage: package_as_user_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS TOOLCHAIN WHY_NO_DEB
+# (TOOLCHAIN: the toolchain file of a cross build, or empty; WHY_NO_DEB
+# empty where the .deb is made)
 set -eu
 source=$1
 build=$2
@@ -15,8 +16,8 @@ fail() {
     echo "package as another user: $*" >&2
     exit 1
 }
-if [ -n "$8" ]; then
-    echo "package as another user skipped: $8"
+if [ -n "$9" ]; then
+    echo "package as another user skipped: $9"
     exit 77
 fi
 if [ "$(id -u)" != 0 ]; then
@@ -27,8 +28,8 @@ if ! command -v setpriv >/dev/null 2>&1; then
     echo "package as another user skipped: no setpriv (apt-get install util-linux)"
     exit 77
 fi
-deb_name=garble_${version}_$(dpkg --print-architecture).deb
-packages="$deb_name garble-${version}-Linux.tar.gz"
+deb_name=$(cd "$build" && find . -maxdepth 1 -name "garble_${version}_*.deb" | sed 's|^\./||')
+packages="${deb_name:-garble_${version}_ARCH.deb} garble-${version}-Linux.tar.gz"
 for package in $packages; do
     [ -f "$build/$package" ] || fail "the package test made no $package"
 done
@@ -39,9 +40,14 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/source"
 tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -C "$work/source" -xf -
 cp "$(dirname "$0")/package_test.sh" "$work/package_test.sh"
+# A toolchain file of the sources is taken from that user's copy.
+toolchain=$8
+case $toolchain in
+"$source"/*) toolchain=$work/source/${toolchain#"$source"/} ;;
+esac
 chown -R 65534:65534 "$work"
 (umask 022 && setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work" \
-    sh "$work/package_test.sh" --make-packages "$work/source" "$work/build" "$4" "$5" "$6" "$7") ||
+    sh "$work/package_test.sh" --make-packages "$work/source" "$work/build" "$4" "$5" "$6" "$7" "$toolchain") ||
     exit 1
 for package in $packages; do
     cmp "$build/$package" "$work/build/$package" ||

@@ -10,8 +10,9 @@
 # this version. Skipped where the .deb is not made, or for another build
 # than glibc's, or where dpkg-deb is missing. The source tarball is made and
 # compared where the sources are a git checkout.
-# usage: package_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS FORTIFIED WHY_NO_DEB
-# (WHY_NO_DEB empty where the .deb is made)
+# usage: package_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS TOOLCHAIN FORTIFIED WHY_NO_DEB
+# (TOOLCHAIN: the toolchain file of a cross build, or empty; WHY_NO_DEB
+# empty where the .deb is made)
 set -eu
 fail() {
     echo "package test: $*" >&2
@@ -24,13 +25,13 @@ SOURCE_DATE_EPOCH=4102444800
 export SOURCE_DATE_EPOCH
 
 # The packager's build and its packages, in folder $1, with generator,
-# compiler, its flags and the linker's flags from $2 to $5, of the sources in
-# $source.
+# compiler, its flags, the linker's flags and the toolchain file from $2 to
+# $6, of the sources in $source.
 make_packages() {
     rm -rf "$1"
     mkdir -p "$1"
     cmake -S "$source" -B "$1" -G "$2" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-        -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+        -DCMAKE_EXPORT_COMPILE_COMMANDS=ON ${6:+-DCMAKE_TOOLCHAIN_FILE="$6"} \
         -DGARBLE_MAINTAINER="$maintainer" -DCMAKE_CXX_COMPILER="$3" -DCMAKE_CXX_FLAGS="$4" \
         -DCMAKE_EXE_LINKER_FLAGS="$5" >"$1.log" 2>&1 || fail "configure failed: $(cat "$1.log")"
     cmake --build "$1" >"$1.log" 2>&1 || fail "build failed: $(cat "$1.log")"
@@ -38,7 +39,7 @@ make_packages() {
         fail "making the packages failed: $(cat "$1.log")"
 }
 # For package_as_user_test.sh, to build the packages alone:
-# package_test.sh --make-packages SOURCE_DIR BUILD_DIR GENERATOR CXX CXXFLAGS LDFLAGS
+# package_test.sh --make-packages SOURCE_DIR BUILD_DIR GENERATOR CXX CXXFLAGS LDFLAGS TOOLCHAIN
 if [ "$1" = --make-packages ]; then
     source=$2
     shift 2
@@ -49,8 +50,8 @@ fi
 source=$1
 build=$2
 version=$3
-if [ -n "$9" ]; then
-    echo "package test skipped: $9"
+if [ -n "${10}" ]; then
+    echo "package test skipped: ${10}"
     exit 77
 fi
 if ! command -v dpkg-deb >/dev/null 2>&1; then
@@ -59,7 +60,7 @@ if ! command -v dpkg-deb >/dev/null 2>&1; then
 fi
 
 # The umask that gave group-writable folders before; lintian checks this one.
-(umask 002 && make_packages "$build" "$4" "$5" "$6" "$7")
+(umask 002 && make_packages "$build" "$4" "$5" "$6" "$7" "$8")
 # With the tests off, the build makes garble alone.
 for tool in make_input straightforward_loop garble_tests; do
     [ -z "$(find "$build" -name "$tool" -type f)" ] || fail "a build without tests made $tool"
@@ -99,13 +100,26 @@ grep -qF "$maintainer" "$build/changelog" && fail "the changelog is signed by th
 [ "$(grep -c '^ -- .* <.*>  ' "$build/changelog")" = "$(grep -c '^garble (' "$build/changelog")" ] ||
     fail "the changelog has an entry without a signature"
 binary=$build/unpacked/usr/bin/garble
-# The .deb is labelled for the machine its binary is for. Debian's names of
-# the machines that this has been seen for; another is a failure to mend
-# here, not a pass.
-machine=$(readelf -h "$binary" | sed -n 's/^ *Machine: *//p')
-case $machine in
-"Advanced Micro Devices X86-64") elf_architecture=amd64 ;;
-*) fail "no Debian name is known here for a binary for $machine" ;;
+# The .deb is labelled for the machine its binary is for, as its ELF header
+# tells: the processor, the word size, the byte order and, for 32-bit ARM,
+# the floating-point ABI. Debian's names of the machines that garble is
+# built for; another is a failure to mend here, not a pass.
+readelf -h "$binary" >"$build/header"
+header_field() { sed -n "s/^ *$1: *//p" "$build/header"; }
+case "$(header_field Machine)/$(header_field Class)/$(header_field Data)" in
+"Advanced Micro Devices X86-64/ELF64/2's complement, little endian") elf_architecture=amd64 ;;
+"AArch64/ELF64/2's complement, little endian") elf_architecture=arm64 ;;
+"ARM/ELF32/2's complement, little endian")
+    case $(header_field Flags) in
+    *hard-float\ ABI*) elf_architecture=armhf ;;
+    *) elf_architecture=armel ;;
+    esac
+    ;;
+"Intel 80386/ELF32/2's complement, little endian") elf_architecture=i386 ;;
+"PowerPC64/ELF64/2's complement, little endian") elf_architecture=ppc64el ;;
+"IBM S/390/ELF64/2's complement, big endian") elf_architecture=s390x ;;
+"RISC-V/ELF64/2's complement, little endian") elf_architecture=riscv64 ;;
+*) fail "no Debian name is known here for a binary for $(header_field Machine) ($(header_field Class), $(header_field Data))" ;;
 esac
 [ "$(field Architecture)" = "$elf_architecture" ] ||
     fail "the .deb is labelled $(field Architecture), but its garble is for $elf_architecture"
@@ -113,14 +127,20 @@ readelf -d "$binary" >"$build/dynamic"
 readelf -lW "$binary" >"$build/segments"
 readelf -SW "$binary" >"$build/sections"
 readelf --dyn-syms -W "$binary" >"$build/symbols"
-[ "$(grep NEEDED "$build/dynamic" | sed 's/.*\[\(.*\)\]/\1/')" = libc.so.6 ] ||
-    fail "the binary needs more than libc.so.6: $(grep NEEDED "$build/dynamic")"
+# The C library, and on some machines the dynamic loader that the binary
+# names as its interpreter, which is part of it (arm64 takes the stack
+# protector's guard from there).
+loader=$(sed -n 's|.*Requesting program interpreter: .*/\([^/]*\)\]$|\1|p' "$build/segments")
+grep NEEDED "$build/dynamic" | sed 's/.*\[\(.*\)\]/\1/' >"$build/needed"
+grep -qx libc.so.6 "$build/needed" || fail "the binary does not need libc.so.6: $(cat "$build/needed")"
+grep -vx -e libc.so.6 -e "${loader:-libc.so.6}" "$build/needed" >"$build/needed-else" &&
+    fail "the binary needs more than the C library: $(cat "$build/needed-else")"
 grep -q 'FLAGS_1.*PIE' "$build/dynamic" || fail "the binary is not position-independent"
 grep -Eq 'BIND_NOW|FLAGS_1.*NOW' "$build/dynamic" || fail "the binary does not bind at once"
 grep -q GNU_RELRO "$build/segments" || fail "the binary has no read-only relocations"
 grep -q __stack_chk_fail "$build/symbols" || fail "the binary has no stack protector"
 # FORTIFIED says whether the compiler can show fortified calls at all.
-fortify=$8
+fortify=$9
 if [ "$fortify" = yes ]; then
     grep -Eq '__[a-z]+_chk@' "$build/symbols" || fail "the binary calls no fortified functions"
 fi
@@ -188,7 +208,7 @@ fi
 again=$(mktemp -d "$scratch/garble-package-XXXXXX")
 trap 'rm -rf "$again"' EXIT
 (umask 022 && TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 LANG=C.UTF-8 &&
-    export TZ LC_ALL LANG && make_packages "$again/a/second/build/in/a/longer/path" "$4" "$5" "$6" "$7")
+    export TZ LC_ALL LANG && make_packages "$again/a/second/build/in/a/longer/path" "$4" "$5" "$6" "$7" "$8")
 for package in $packages; do
     cmp "$build/$package" "$again/a/second/build/in/a/longer/path/$package" ||
         fail "$package differs between two builds of the same sources"

@@ -1,0 +1,37 @@
+#!/bin/sh
+# SPDX-License-Identifier: BSD-2-Clause
+# A cross build's garble writes the same bytes as the x86-64 garble of the
+# release build, both linked with glibc, whose rand() is one algorithm on
+# every machine: over every byte value, every kind of line end, long lines
+# and a megabyte of random bytes, new on every run.
+# usage: same_bytes_test.sh REFERENCE_GARBLE GARBLE CORPUS_DIR WORK_DIR
+set -eu
+reference=$1
+garble=$2
+work=$4
+fail() {
+    echo "same bytes: $*" >&2
+    exit 1
+}
+if [ ! -x "$reference" ]; then
+    echo "same bytes skipped: no x86-64 garble at $reference to compare with" \
+        "(cmake --workflow --preset release makes it)"
+    exit 77
+fi
+# The reference must be what it is taken for, or the test shows nothing.
+readelf -h "$reference" | grep -q 'Machine: *Advanced Micro Devices X86-64' ||
+    fail "$reference is not an x86-64 program"
+readelf -d "$reference" | grep -q 'NEEDED.*\[libc\.so\.6\]' ||
+    fail "$reference is not linked with glibc"
+rm -rf "$work"
+mkdir -p "$work"
+{
+    cat "$3"/*
+    head -c 1048576 /dev/urandom
+    awk 'BEGIN { for (i = 0; i < 20000; i++) printf "Letters of a long line, %d\r", i; print "" }'
+} >"$work/input"
+"$reference" <"$work/input" >"$work/expected" || fail "the reference garble failed"
+"$garble" <"$work/input" >"$work/output" || fail "garble failed"
+cmp "$work/expected" "$work/output" ||
+    fail "garble's output differs from the x86-64 garble's; input and both outputs are in $work"
+rm -rf "$work"
