@@ -11,7 +11,7 @@ valgrind=$3
 shift 3
 if ! command -v "$valgrind" >/dev/null 2>&1; then
     case $valgrind in
-    */*) echo "memcheck skipped: no valgrind for this machine at $valgrind (Debian has none for it)" ;;
+    */*) echo "memcheck skipped: no valgrind at $valgrind: Debian has no valgrind for this machine" ;;
     *) echo "memcheck skipped: valgrind is not installed (apt-get install valgrind)" ;;
     esac
     exit 77
