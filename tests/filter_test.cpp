@@ -158,8 +158,13 @@ protected:
         }
         child_result asked;
         wait_for(child, asked);
+#if defined(__GLIBC__)
+        // glibc takes one: a locale it refuses was made wrong for it.
+        ASSERT_EQ(asked.exit_status, 0) << "glibc refused the locale that " << command << " made";
+#else
         if (asked.exit_status != 0)
             GTEST_SKIP() << "this C library takes no ISO-8859-1 locale from LOCPATH";
+#endif
     }
     void TearDown() override
     {

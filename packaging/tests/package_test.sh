@@ -10,9 +10,10 @@
 # this version. Skipped where the .deb is not made, or for another build
 # than glibc's, or where dpkg-deb is missing. The source tarball is made and
 # compared where the sources are a git checkout.
-# usage: package_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS TOOLCHAIN FORTIFIED WHY_NO_DEB
-# (TOOLCHAIN: the toolchain file of a cross build, or empty; WHY_NO_DEB
-# empty where the .deb is made)
+# usage: package_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS TOOLCHAIN ARCHITECTURE FORTIFIED WHY_NO_DEB
+# (TOOLCHAIN: the toolchain file of a cross build, or empty; ARCHITECTURE:
+# Debian's name of the machine the build is for; WHY_NO_DEB empty where the
+# .deb is made)
 set -eu
 fail() {
     echo "package test: $*" >&2
@@ -50,8 +51,8 @@ fi
 source=$1
 build=$2
 version=$3
-if [ -n "${10}" ]; then
-    echo "package test skipped: ${10}"
+if [ -n "${11}" ]; then
+    echo "package test skipped: ${11}"
     exit 77
 fi
 if ! command -v dpkg-deb >/dev/null 2>&1; then
@@ -67,13 +68,15 @@ for tool in make_input straightforward_loop garble_tests; do
 done
 grep -qi gtest "$build/CMakeCache.txt" && fail "a build without tests looked for GoogleTest"
 
-# The one .deb, named for the machine its control file gives.
+# The one .deb, for the machine of the build under test and named for it.
 deb=$(find "$build" -maxdepth 1 -name "garble_${version}_*.deb")
 if [ -z "$deb" ] || [ "$(echo "$deb" | wc -l)" -ne 1 ]; then
     fail "not one .deb was made: $deb"
 fi
 field() { dpkg-deb -f "$deb" "$1"; }
-deb_name=garble_${version}_$(field Architecture).deb
+[ "$(field Architecture)" = "$9" ] ||
+    fail "the .deb is for $(field Architecture), where the build under test is for $9"
+deb_name=garble_${version}_$9.deb
 [ "$deb" = "$build/$deb_name" ] || fail "the .deb is named $deb, not $deb_name"
 packages="$deb_name garble-${version}-Linux.tar.gz"
 top=$(git -C "$source" rev-parse --show-toplevel 2>/dev/null || true)
@@ -140,7 +143,7 @@ grep -Eq 'BIND_NOW|FLAGS_1.*NOW' "$build/dynamic" || fail "the binary does not b
 grep -q GNU_RELRO "$build/segments" || fail "the binary has no read-only relocations"
 grep -q __stack_chk_fail "$build/symbols" || fail "the binary has no stack protector"
 # FORTIFIED says whether the compiler can show fortified calls at all.
-fortify=$9
+fortify=${10}
 if [ "$fortify" = yes ]; then
     grep -Eq '__[a-z]+_chk@' "$build/symbols" || fail "the binary calls no fortified functions"
 fi
