@@ -5,7 +5,7 @@
 # processor can (i386 on x86-64), elsewhere under qemu-user, which
 # binfmt_misc starts for every program of the target, so that the tests
 # can start garble as they would anywhere. qemu takes the target's
-# libraries from /etc/qemu-binfmt/QEMU_MACHINE, where cmake/make-target-root
+# libraries from /etc/qemu-binfmt/QEMU_MACHINE, where make_target_root.cmake
 # puts the root it makes: the target's own Debian packages, unpacked. The
 # tests take stdbuf's library and valgrind from that root, and the .deb its
 # Depends.
