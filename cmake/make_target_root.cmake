@@ -33,13 +33,16 @@ endif()
 execute_process(COMMAND apt-cache show libc6:${architecture}
     RESULT_VARIABLE no_packages OUTPUT_QUIET ERROR_QUIET)
 
-file(REMOVE_RECURSE ${root})
+# Made beside the old root and put in its place at the end, so that
+# programs of the target running meanwhile keep their libraries.
+set(made ${root}.new)
+file(REMOVE_RECURSE ${made})
 get_filename_component(parent ${root} DIRECTORY)
 file(MAKE_DIRECTORY ${parent})
 if(no_packages)
     message(STATUS "Debian has no packages for ${architecture}: "
         "the root is the cross compiler's, /usr/${GARBLE_TARGET_TRIPLET}")
-    file(CREATE_LINK /usr/${GARBLE_TARGET_TRIPLET} ${root} SYMBOLIC)
+    file(CREATE_LINK /usr/${GARBLE_TARGET_TRIPLET} ${made} SYMBOLIC)
 else()
     # valgrind needs the C library's symbols, which libc6-dbg has.
     set(packages libc6 libc6-dbg libgcc-s1 libstdc++6 coreutils valgrind)
@@ -56,11 +59,11 @@ else()
     endif()
     file(GLOB debs ${downloads}/*.deb)
     foreach(deb IN LISTS debs)
-        run(dpkg-deb -x ${deb} ${root})
+        run(dpkg-deb -x ${deb} ${made})
     endforeach()
     # A link to an absolute path means one in the target's system (ppc64el's
     # loader is one), which is here in the root.
-    execute_process(COMMAND find ${root} -type l -lname "/*" OUTPUT_VARIABLE links)
+    execute_process(COMMAND find ${made} -type l -lname "/*" OUTPUT_VARIABLE links)
     string(REPLACE "\n" ";" links "${links}")
     foreach(link IN LISTS links)
         if(link)
@@ -71,9 +74,15 @@ else()
     endforeach()
     # The C library's control files, with its symbols for dpkg-shlibdeps.
     file(GLOB libc6 ${downloads}/libc6_*.deb)
-    run(dpkg-deb -e ${libc6} ${root}/DEBIAN)
+    run(dpkg-deb -e ${libc6} ${made}/DEBIAN)
     file(REMOVE_RECURSE ${downloads})
 endif()
+file(REMOVE_RECURSE ${root}.old)
+if(EXISTS ${root} OR IS_SYMLINK ${root})
+    file(RENAME ${root} ${root}.old)
+endif()
+file(RENAME ${made} ${root})
+file(REMOVE_RECURSE ${root}.old)
 
 if(GARBLE_TARGET_QEMU)
     file(MAKE_DIRECTORY /etc/qemu-binfmt)
