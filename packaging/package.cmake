@@ -8,13 +8,7 @@
 # a cross build's .deb, DEBIAN_ARCHITECTURE and the TARGET_ROOT that holds
 # the target's C library and its control files (cmake/make_target_root.cmake).
 
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed)
-    if(failed)
-        list(JOIN ARGN " " command)
-        message(FATAL_ERROR "${command}: ${failed}")
-    endif()
-endfunction()
+include(${SOURCE_DIR}/cmake/run_command.cmake)
 
 function(find_tool variable name how)
     find_program(${variable} ${name})
