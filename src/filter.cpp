@@ -3,8 +3,10 @@
 
 #include "letter_substitution.hpp"
 
-#if !defined(GARBLE_NO_FLUSH_BEFORE_READING) && !defined(__FreeBSD__) && __has_include(<stdio_ext.h>)
+#if !defined(__FreeBSD__) && __has_include(<stdio_ext.h>)
 #include <stdio_ext.h>
+#else
+#include <unistd.h>
 #endif
 
 #include <array>
@@ -52,12 +54,41 @@ int finish(std::FILE* input, std::FILE* output)
         return report_stream_error("write", errno);
     }
     // What was rewritten before a read error still goes out, ahead of the
-    // message about it.
-    if (std::fflush(output) == EOF)
-        return report_stream_error("write", errno);
+    // message about it. Where that flush fails too, both are told, in the
+    // order they happened.
+    if (std::fflush(output) == EOF) {
+        const int write_error = errno;
+        if (read_failed)
+            report_stream_error("read", read_error);
+        return report_stream_error("write", write_error);
+    }
     if (read_failed)
         return report_stream_error("read", read_error);
     return EXIT_SUCCESS;
+}
+
+// Whether output is line-buffered, asked of the stream after a write to
+// it: the C library settles the buffering at the first write.
+bool line_buffered(std::FILE* output)
+{
+#if defined(__FreeBSD__)
+    return (output->_flags & __SLBF) != 0;
+#elif __has_include(<stdio_ext.h>)
+    return __flbf(output) != 0;
+#else
+    // Nothing tells: a terminal is line-buffered by default.
+    return isatty(fileno(output)) != 0;
+#endif
+}
+
+// A line-buffered output sends each line at its line feed. A terminal in
+// raw mode ends a typed line with a carriage return alone, and that line
+// is sent at once too; no C library sends it on its own (musl does not
+// even before it reads on).
+bool put_carriage_return(std::FILE* output)
+{
+    return putc_unlocked('\r', output) != EOF &&
+           (!line_buffered(output) || std::fflush(output) != EOF);
 }
 
 // A write to output can fail where no putc of ours sees it: before the C
@@ -93,6 +124,11 @@ template <bool after_every_read> int rewrite(std::FILE* input, std::FILE* output
                 restart_line(line);
                 if (!after_every_read && std::ferror(output) != 0)
                     return report_stream_error("write", errno);
+                if (byte == '\r') {
+                    if (!put_carriage_return(output))
+                        return report_stream_error("write", errno);
+                    continue;
+                }
             }
         }
         if (putc_unlocked(byte, output) == EOF)

@@ -54,10 +54,11 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings)
 }
 
 // A file for one of garble's descriptors, opened by the test; -1 and a
-// failure where it cannot be.
+// failure where it cannot be. A terminal's device does not become the
+// test's controlling terminal.
 int open_for_child(const std::string& path, int flags)
 {
-    const int fd = open(path.c_str(), flags | O_CLOEXEC, 0600);
+    const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0)
         ADD_FAILURE() << path << ": " << std::strerror(errno);
     return fd;

@@ -121,16 +121,48 @@ ssize_t read_then_fail(void* text, char* buffer, std::size_t size)
     return static_cast<ssize_t>(count);
 }
 
-TEST(ReadError, WhatCameBeforeTheFailureIsWritten)
+ssize_t refuse_write(void*, const char*, std::size_t)
 {
-    std::string pending = "Hello\nab";
-    std::FILE* in = fopencookie(&pending, "r", {.read = read_then_fail});
-    ASSERT_NE(in, nullptr);
-    testing::internal::CaptureStderr();
-    const auto run = run_filter_stream(in);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), failure_message("read", EIO) + "\n");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, with_fillers("HUL##\nHU"));
+    errno = ENOSPC;
+    return -1;
+}
+
+// What came before the failure goes out ahead of the message; where that
+// flush fails too, both are told, each with its own reason, in the order
+// they happened.
+TEST(ReadError, WhatCameBeforeTheFailureIsWrittenOrItsFailureTold)
+{
+    struct read_error_case {
+        std::string_view name;
+        bool output_refuses;
+        std::string messages;
+        std::string output;
+    };
+    const std::vector<read_error_case> cases = {
+        {"output takes it", false, failure_message("read", EIO) + "\n", with_fillers("HUL##\nHU")},
+        {"output refuses it", true,
+         failure_message("read", EIO) + "\n" + failure_message("write", ENOSPC) + "\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string pending = "Hello\nab";
+        std::FILE* in = fopencookie(&pending, "r", {.read = read_then_fail});
+        ASSERT_NE(in, nullptr);
+        testing::internal::CaptureStderr();
+        loop_result run{};
+        if (c.output_refuses) {
+            std::FILE* out = fopencookie(nullptr, "w", {.write = refuse_write});
+            ASSERT_NE(out, nullptr);
+            run.status = filter_stream(in, out);
+            std::fclose(in);
+            std::fclose(out);
+        } else {
+            run = run_filter_stream(in);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.messages);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, c.output);
+    }
 }
 
 // An input that, before it hands over its next part, flushes an output
@@ -153,12 +185,6 @@ ssize_t flush_then_read(void* cookie, char* buffer, std::size_t size)
     const std::size_t count = std::min(size, part.size());
     part.copy(buffer, count);
     return static_cast<ssize_t>(count);
-}
-
-ssize_t refuse_write(void*, const char*, std::size_t)
-{
-    errno = EIO;
-    return -1;
 }
 
 struct flush_behind_case {
@@ -190,7 +216,7 @@ TEST(WriteError, AFlushThatFailsBehindTheLoopIsFoundAndNothingFollowsIt)
             std::setvbuf(in, nullptr, _IONBF, 0);
         testing::internal::CaptureStderr();
         const int status = filter_stream(in, input.output);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), failure_message("write", EIO) + "\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), failure_message("write", ENOSPC) + "\n");
         EXPECT_EQ(status, 1);
         EXPECT_EQ(input.reads, c.reads) << "the loop read on after the flush had failed";
         std::fclose(in);

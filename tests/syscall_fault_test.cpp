@@ -6,6 +6,7 @@
 #include "c_library.hpp"
 #include "child_process.hpp"
 #include "expected_output.hpp"
+#include "pseudo_terminal.hpp"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,8 @@ struct fault_case {
     // The read of input that follows the failing write fails too (EIO),
     // which leaves the write's reason lost.
     bool next_read_fails = false;
+    // The flush of what came before the failing read fails too (ENOSPC).
+    bool flush_after_fails = false;
 };
 
 // Several reads' and writes' worth, with fillers throughout.
@@ -207,12 +210,34 @@ void expect_faults_beside(const std::vector<system_call>& calls,
                                                      ":error=EIO:when=" + std::to_string(reads)});
             message = failure_message("write", 0) + "\n" + failure_message("read", EIO) + "\n";
         }
+        std::size_t written_before = bytes_before;
+        if (c.flush_after_fails) {
+            // The next write to output is the flush, the same call of its
+            // name in the faulted run as the next write of the clean run.
+            written_before = 0;
+            std::size_t next = at + 1;
+            while (next < calls.size() &&
+                   !(is_kind(calls[next], "write") && calls[next].descriptor == 1))
+                ++next;
+            ASSERT_LT(next, calls.size()) << "no write follows the read in the clean run";
+            for (std::size_t before = 0; before < at; ++before)
+                if (is_kind(calls[before], "write") && calls[before].descriptor == 1)
+                    written_before += static_cast<std::size_t>(calls[before].result);
+            const auto writes = std::count_if(
+                calls.begin(), calls.begin() + static_cast<long>(at),
+                [&](const system_call& call) { return call.counter == calls[next].counter; });
+            options.insert(options.end(),
+                           {"-e", "inject=" + calls[next].name +
+                                      ":error=ENOSPC:when=" + std::to_string(writes + 1)});
+            message += failure_message("write", ENOSPC) + "\n";
+        }
         options.insert(options.end(), buffering.begin(), buffering.end());
         const scratch_file faulted_log;
         const auto run = run_garble("", {.tracer = strace(options, faulted_log.path()),
                                          .input_path = input.path(),
                                          .errors_to_output = c.errors_to_output});
-        const std::string arrived = c.call == "close" ? expected : expected.substr(0, bytes_before);
+        const std::string arrived =
+            c.call == "close" ? expected : expected.substr(0, written_before);
         EXPECT_EQ(run.exit_status, 1);
         if (c.errors_to_output) {
             // The text first, then what went wrong.
@@ -287,6 +312,12 @@ TEST(SystemCallFault, EachFailureIsToldAndWhatCameBeforeArrives)
             {"the first read of input fails", "read", 0, 1, "EIO", EIO, "read"},
             {"a read of input fails with EIO", "read", 0, 2, "EIO", EIO, "read"},
             {"a read fails, with errors and output in one file", "read", 0, 2, "EIO", EIO, "read",
+             true},
+            // Both are told, each with its own reason, in the order they
+            // happened.
+            {"a read fails, then the flush of what came before it", "read", 0, 2, "EIO", EIO,
+             "read", false, false, true},
+            {"a later read fails, then the flush", "read", 0, 6, "EIO", EIO, "read", false, false,
              true},
         },
         some_lines());
@@ -376,6 +407,72 @@ TEST(SystemCallFault, EachWriteFailsInTurnHoweverTheBufferingWasSet)
             GTEST_SKIP() << why;
         expect_each_write_to_fail(short_lines, setup.command);
     }
+}
+
+// What each write to output moved when garble ran over the input file
+// under strace, with its output opened at output_path (a pipe where it is
+// empty), started by the command in buffering.
+std::vector<long> writes_to_output(const std::string& text, const std::string& output_path,
+                                   const std::vector<std::string>& buffering = {})
+{
+    const scratch_file input(text);
+    const scratch_file log;
+    const auto run = run_garble("", {.tracer = strace(buffering, log.path()),
+                                     .input_path = input.path(),
+                                     .output_path = output_path});
+    EXPECT_EQ(run.exit_status, 0) << run.errors;
+    std::vector<long> sizes;
+    for (const auto& call : read_trace(log.path()))
+        if (is_kind(call, "write") && call.descriptor == 1)
+            sizes.push_back(call.result);
+    return sizes;
+}
+
+// A line ended by a carriage return is sent when a line ended by a line
+// feed would be, and no earlier: as soon as it ends where output is
+// line-buffered, and not before the end of input where it is fully
+// buffered. Input comes from a file, before whose reads no C library
+// flushes output.
+TEST(SystemCallFault, ALineEndedByACarriageReturnIsSentAsOneEndedByALineFeed)
+{
+    if (const auto why = strace_missing(); !why.empty())
+        GTEST_SKIP() << why;
+    const std::string by_carriage_returns = "ab\rcd\r\ref\rgh";
+    std::string by_line_feeds = by_carriage_returns;
+    std::replace(by_line_feeds.begin(), by_line_feeds.end(), '\r', '\n');
+    const std::string expected = garbled(by_carriage_returns);
+    const std::vector<long> line_by_line = {3, 3, 1, 3, 2};
+
+    {
+        SCOPED_TRACE("output a file");
+        const scratch_file output;
+        EXPECT_EQ(writes_to_output(by_carriage_returns, output.path()),
+                  writes_to_output(by_line_feeds, output.path()));
+    }
+    {
+        SCOPED_TRACE("output a terminal");
+        const pseudo_terminal opened = open_terminal();
+        EXPECT_EQ(writes_to_output(by_line_feeds, opened.device_path), line_by_line);
+        EXPECT_EQ(read_bytes(opened.terminal, expected.size()), garbled(by_line_feeds));
+        EXPECT_EQ(writes_to_output(by_carriage_returns, opened.device_path), line_by_line);
+        close(opened.device);
+        EXPECT_EQ(read_bytes(opened.terminal, expected.size()), expected);
+        close(opened.terminal);
+    }
+}
+
+// The same into a pipe that the program's own start-up code made
+// line-buffered.
+TEST(SystemCallFault, ALineEndedByACarriageReturnIsSentAtOnceIntoALineBufferedPipe)
+{
+    if (const auto why = strace_missing(); !why.empty())
+        GTEST_SKIP() << why;
+    if (const auto why = stream_setup_missing(); !why.empty())
+        GTEST_SKIP() << why;
+    const auto line_buffered = with_stream_setup({"STREAM_SETUP_STDOUT=line"});
+    const std::vector<long> line_by_line = {3, 3, 1, 3, 2};
+    EXPECT_EQ(writes_to_output("ab\ncd\n\nef\ngh", "", line_buffered), line_by_line);
+    EXPECT_EQ(writes_to_output("ab\rcd\r\ref\rgh", "", line_buffered), line_by_line);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "c_library.hpp"
 #include "child_process.hpp"
 #include "expected_output.hpp"
+#include "pseudo_terminal.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,63 +28,6 @@ namespace {
 
 // Long enough for a loaded machine; output held back until exit never comes.
 constexpr int line_timeout_ms = 20000;
-
-// Reads from the terminal's master side up to and including a line feed.
-std::string read_line(int terminal)
-{
-    std::string line;
-    while (line.empty() || line.back() != '\n') {
-        pollfd watched{terminal, POLLIN, 0};
-        if (poll(&watched, 1, line_timeout_ms) <= 0)
-            break;
-        char c;
-        if (read(terminal, &c, 1) != 1)
-            break;
-        line += c;
-    }
-    return line;
-}
-
-void type(int terminal, std::string_view keys)
-{
-    ASSERT_EQ(write(terminal, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-}
-
-// A pseudo-terminal: the keyboard and screen side, and the device that
-// garble is given.
-struct pseudo_terminal {
-    int terminal = -1;
-    int device = -1;
-    std::string device_path;
-    termios modes{};
-};
-
-pseudo_terminal open_terminal()
-{
-    pseudo_terminal opened;
-    opened.terminal = posix_openpt(O_RDWR | O_NOCTTY);
-    EXPECT_GE(opened.terminal, 0) << "posix_openpt: " << std::strerror(errno);
-    // Every descriptor of the test's own is closed on exec: garble gets
-    // only the ones it is given.
-    fcntl(opened.terminal, F_SETFD, FD_CLOEXEC);
-    EXPECT_EQ(grantpt(opened.terminal), 0) << std::strerror(errno);
-    EXPECT_EQ(unlockpt(opened.terminal), 0) << std::strerror(errno);
-    const char* device_name = ptsname(opened.terminal);
-    EXPECT_NE(device_name, nullptr) << "ptsname: " << std::strerror(errno);
-    if (device_name != nullptr)
-        opened.device_path = device_name;
-    opened.device = open(opened.device_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    EXPECT_GE(opened.device, 0) << opened.device_path << ": " << std::strerror(errno);
-    // No echo of what is typed and no output processing: the master side
-    // then reads exactly the bytes garble writes. Control-S and Control-Q
-    // stop and restart output.
-    EXPECT_EQ(tcgetattr(opened.device, &opened.modes), 0);
-    opened.modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    opened.modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    opened.modes.c_iflag |= IXON;
-    EXPECT_EQ(tcsetattr(opened.device, TCSANOW, &opened.modes), 0);
-    return opened;
-}
 
 TEST(Terminal, EachLineShowsBeforeTheNextIsTyped)
 {
@@ -107,6 +51,46 @@ TEST(Terminal, EachLineShowsBeforeTheNextIsTyped)
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(read_line(terminal), "") << "garble wrote more than its lines";
     close(terminal);
+}
+
+// In raw mode, as a full-screen program or a serial console leaves it,
+// Enter sends a carriage return and nothing waits for a line feed: each
+// line, ended either way, comes back as soon as its end is read.
+TEST(Terminal, InRawModeEachLineShowsAtItsCarriageReturn)
+{
+    pseudo_terminal opened = open_terminal();
+    termios raw = opened.modes;
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | IGNCR | INLCR | ISTRIP | IXON);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    ASSERT_EQ(tcsetattr(opened.device, TCSANOW, &raw), 0);
+
+    const pid_t child = spawn_garble({opened.device, opened.device, opened.device});
+    const std::vector<std::string> lines = {"Hello, world\r", "again\r", "a line feed\n", "\r",
+                                            "and on\r"};
+    std::string typed;
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line);
+        const std::string before = garbled(typed);
+        typed += line;
+        type(opened.terminal, line);
+        EXPECT_EQ(read_line(opened.terminal, line.back()), garbled(typed).substr(before.size()));
+    }
+    // Back in canonical mode, the end of input can be typed, once the
+    // read that began in raw mode has had a line: it still waits for a
+    // byte, and an end of input gives it none.
+    ASSERT_EQ(tcsetattr(opened.device, TCSANOW, &opened.modes), 0);
+    close(opened.device);
+    const std::string before = garbled(typed);
+    typed += "the end\n";
+    type(opened.terminal, "the end\n" + std::string(1, static_cast<char>(opened.modes.c_cc[VEOF])));
+    EXPECT_EQ(read_line(opened.terminal), garbled(typed).substr(before.size()));
+    child_result result;
+    wait_for(child, result);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(read_line(opened.terminal), "") << "garble wrote more than its lines";
+    close(opened.terminal);
 }
 
 // Everything that comes through the pipe until its writers are gone;
