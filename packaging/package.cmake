@@ -105,8 +105,16 @@ elseif(KIND STREQUAL "deb")
     file(WRITE ${root}/DEBIAN/md5sums "${sums}")
 
     # dpkg-deb owns every member to root and sorts them; the modes are the
-    # tree's, and of time stamps it only clamps the newer ones.
-    file(CHMOD ${root} ${root}/DEBIAN PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    # tree's, and of time stamps it only clamps the newer ones. The install
+    # made the folders under the packager's umask.
+    file(GLOB_RECURSE folders LIST_DIRECTORIES true ${root}/*)
+    set(only_folders ${root})
+    foreach(folder IN LISTS folders)
+        if(IS_DIRECTORY ${folder} AND NOT IS_SYMLINK ${folder})
+            list(APPEND only_folders ${folder})
+        endif()
+    endforeach()
+    file(CHMOD ${only_folders} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
         GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
     file(CHMOD ${root}/DEBIAN/control ${root}/DEBIAN/md5sums PERMISSIONS OWNER_READ OWNER_WRITE
         GROUP_READ WORLD_READ)

@@ -5,9 +5,10 @@
 # same compiler and flags as the package test: that user then owns every
 # file, and the packages must still be the same to the byte, their members
 # owned by root.
-# usage: package_as_user_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS TOOLCHAIN WHY_NO_DEB
+# usage: package_as_user_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS TOOLCHAIN WHY_NO_DEB TARGET_ROOT
 # (TOOLCHAIN: the toolchain file of a cross build, or empty; WHY_NO_DEB
-# empty where the .deb is made)
+# empty where the build makes the .deb; TARGET_ROOT: a cross build's root of
+# the target's packages, or empty)
 set -eu
 source=$1
 build=$2
@@ -16,8 +17,10 @@ fail() {
     echo "package as another user: $*" >&2
     exit 1
 }
-if [ -n "$9" ]; then
-    echo "package as another user skipped: $9"
+# shellcheck source=packaging/tests/no_deb.sh disable=SC1091
+. "$(dirname "$0")/no_deb.sh"
+if why=$(no_deb "$9" "${10}"); then
+    echo "package as another user skipped: $why"
     exit 77
 fi
 if [ "$(id -u)" != 0 ]; then

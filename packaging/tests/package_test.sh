@@ -6,14 +6,16 @@
 # fields, and its binary's hardening and libraries. Then builds them all
 # again in a longer path (on tmpfs where there is one), under another
 # umask, time zone and locale: every package must come out the same to the
-# byte. Last, configuring must refuse a changelog that does not begin with
-# this version. Skipped where the .deb is not made, or for another build
-# than glibc's, or where dpkg-deb is missing. The source tarball is made and
-# compared where the sources are a git checkout.
-# usage: package_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS TOOLCHAIN ARCHITECTURE FORTIFIED WHY_NO_DEB
+# byte, and so under umasks 027 and 077. Last, configuring must refuse a
+# changelog that does not begin with this version. Skipped where the .deb
+# is not made (for another build than glibc's, or where the target's root
+# holds no libc6 to depend on), or where dpkg-deb is missing. The source
+# tarball is made and compared where the sources are a git checkout.
+# usage: package_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS TOOLCHAIN ARCHITECTURE FORTIFIED WHY_NO_DEB TARGET_ROOT
 # (TOOLCHAIN: the toolchain file of a cross build, or empty; ARCHITECTURE:
 # Debian's name of the machine the build is for; WHY_NO_DEB empty where the
-# .deb is made)
+# build makes the .deb; TARGET_ROOT: a cross build's root of the target's
+# packages, or empty)
 set -eu
 fail() {
     echo "package test: $*" >&2
@@ -51,8 +53,10 @@ fi
 source=$1
 build=$2
 version=$3
-if [ -n "${11}" ]; then
-    echo "package test skipped: ${11}"
+# shellcheck source=packaging/tests/no_deb.sh disable=SC1091
+. "$(dirname "$0")/no_deb.sh"
+if why=$(no_deb "${11}" "${12}"); then
+    echo "package test skipped: $why"
     exit 77
 fi
 if ! command -v dpkg-deb >/dev/null 2>&1; then
@@ -189,8 +193,11 @@ counted=$(cd "$gencontrol" && dpkg-gencontrol -Ptree -O -fdebian/files 2>"$build
 # Owner and group 0, folders 0755, files 0755 or 0644, whatever the umask;
 # members in sorted order, all of SOURCE_DATE_EPOCH's time.
 tar --numeric-owner -tvzf "$build/garble-${version}-Linux.tar.gz" >"$build/tarball.list"
-grep -Ev '^(drwxr-xr-x|-rwxr-xr-x|-rw-r--r--) 0/0 ' "$build/tarball.list" &&
-    fail "the .tar.gz has entries of another mode or owner (above)"
+dpkg-deb --fsys-tarfile "$deb" | tar --numeric-owner -tv >"$build/deb-members.list"
+for list in "$build/tarball.list" "$build/deb-members.list"; do
+    grep -Ev '^(drwxr-xr-x|-rwxr-xr-x|-rw-r--r--) 0/0 ' "$list" &&
+        fail "$list: entries of another mode or owner (above)"
+done
 tar -tzf "$build/garble-${version}-Linux.tar.gz" | LC_ALL=C sort -c ||
     fail "the .tar.gz's members are not in sorted order"
 stamp=$(TZ=UTC0 date -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')
@@ -215,6 +222,15 @@ trap 'rm -rf "$again"' EXIT
 for package in $packages; do
     cmp "$build/$package" "$again/a/second/build/in/a/longer/path/$package" ||
         fail "$package differs between two builds of the same sources"
+done
+# And under the umasks that leave folders closed to the group or to all,
+# whose .debs lintian checks as well.
+for mask in 027 077; do
+    (umask $mask && make_packages "$build/umask-$mask" "$4" "$5" "$6" "$7" "$8")
+    for package in $packages; do
+        cmp "$build/$package" "$build/umask-$mask/$package" ||
+            fail "$package differs when built under umask $mask"
+    done
 done
 
 # Configuring refuses a changelog whose newest entry is not this version's,
