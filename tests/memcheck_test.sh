@@ -1,14 +1,16 @@
 #!/bin/sh
 # SPDX-License-Identifier: BSD-2-Clause
 # Runs garble under valgrind's memcheck over a mixed input: text with every
-# kind of line end and every byte value.
-# usage: memcheck_test.sh GARBLE CORPUS_DIR VALGRIND [VALGRIND_OPTION...]
+# kind of line end and every byte value. First memcheck must be seen to
+# fail on LEAKING, a program that leaks.
+# usage: memcheck_test.sh GARBLE CORPUS_DIR LEAKING VALGRIND [VALGRIND_OPTION...]
 # (VALGRIND: the command, or the path of the target's own in a cross build)
 set -eu
 garble=$1
 corpus=$2
-valgrind=$3
-shift 3
+leaking=$3
+valgrind=$4
+shift 4
 if ! command -v "$valgrind" >/dev/null 2>&1; then
     case $valgrind in
     */*) echo "memcheck skipped: no valgrind at $valgrind: Debian has no valgrind for this machine" ;;
@@ -19,8 +21,15 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat "$corpus"/* "$corpus"/* >"$work/input"
-"$valgrind" --tool=memcheck --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
-    --quiet "$@" "$garble" <"$work/input" >"$work/output"
+memcheck() {
+    "$valgrind" --tool=memcheck --error-exitcode=1 --leak-check=full \
+        --errors-for-leak-kinds=definite --quiet "$@"
+}
+if memcheck "$@" "$leaking" </dev/null >"$work/leaking.log" 2>&1; then
+    echo "memcheck: found nothing wrong with $leaking, which leaks" >&2
+    exit 1
+fi
+memcheck "$@" "$garble" <"$work/input" >"$work/output"
 if [ "$(wc -c <"$work/output")" != "$(wc -c <"$work/input")" ]; then
     echo "memcheck: the output is not as long as the input" >&2
     exit 1

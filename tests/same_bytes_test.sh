@@ -30,8 +30,22 @@ mkdir -p "$work"
     head -c 1048576 /dev/urandom
     awk 'BEGIN { for (i = 0; i < 20000; i++) printf "Letters of a long line, %d\r", i; print "" }'
 } >"$work/input"
-"$reference" <"$work/input" >"$work/expected" || fail "the reference garble failed"
-"$garble" <"$work/input" >"$work/output" || fail "garble failed"
-cmp "$work/expected" "$work/output" ||
+# Whether PROGRAM writes what the reference writes over the input.
+writes_the_same() {
+    "$reference" <"$work/input" >"$work/expected" || fail "the reference garble failed"
+    "$1" <"$work/input" >"$work/output" || fail "$1 failed"
+    cmp "$work/expected" "$work/output"
+}
+# The comparison must be seen to fail, on a program that writes what the
+# reference does but for its thousandth byte, one more than the reference's.
+one_off=$work/one_byte_off
+cat >"$one_off" <<END
+#!/bin/sh
+"$reference" | { dd bs=1 count=999 2>/dev/null; dd bs=1 count=1 2>/dev/null | tr '\\000-\\377' '\\001-\\377\\000'; cat; }
+END
+chmod +x "$one_off"
+writes_the_same "$one_off" >/dev/null &&
+    fail "the comparison found no difference in the output of $one_off, which changes a byte"
+writes_the_same "$garble" ||
     fail "garble's output differs from the x86-64 garble's; input and both outputs are in $work"
 rm -rf "$work"
