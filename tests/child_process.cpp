@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-2-Clause
 #include "child_process.hpp"
 
+#include "pseudo_terminal.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -298,6 +300,22 @@ std::string stream_setup_missing()
         {.tracer = with_stream_setup({"STREAM_SETUP_SEND_AT_FAILED_EXIT=<sent>", FAILING_PATH})});
     EXPECT_EQ(failed.output, "<sent>") << "the preloaded library sent nothing at a failed exit";
 #endif
+    // isatty says no when told to, of a descriptor that is a terminal, and
+    // yes when not told.
+    const pseudo_terminal opened = open_terminal();
+    const auto asks_isatty = [&](const std::string& setting) {
+        const pid_t child = spawn(with_stream_setup({setting, IS_TERMINAL_PATH}),
+                                  {opened.device, opened.device, opened.device});
+        child_result ended;
+        wait_for(child, ended);
+        return ended.exit_status;
+    };
+    EXPECT_EQ(asks_isatty("STREAM_SETUP_NO_TERMINAL=0"), 0)
+        << "under the preloaded library, isatty does not take a terminal for one";
+    EXPECT_EQ(asks_isatty("STREAM_SETUP_NO_TERMINAL=1"), 1)
+        << "the preloaded library's isatty did not say no when told to";
+    close(opened.device);
+    close(opened.terminal);
     return loaded ? "" : "the preloaded library was not loaded";
 #endif
 }
