@@ -2,13 +2,13 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # Runs garble under valgrind's memcheck over a mixed input: text with every
 # kind of line end and every byte value. First memcheck must be seen to
-# fail on LEAKING, a program that leaks.
-# usage: memcheck_test.sh GARBLE CORPUS_DIR LEAKING VALGRIND [VALGRIND_OPTION...]
+# fail on FAULTY, a program that decides on a value nothing wrote.
+# usage: memcheck_test.sh GARBLE CORPUS_DIR FAULTY VALGRIND [VALGRIND_OPTION...]
 # (VALGRIND: the command, or the path of the target's own in a cross build)
 set -eu
 garble=$1
 corpus=$2
-leaking=$3
+faulty=$3
 valgrind=$4
 shift 4
 if ! command -v "$valgrind" >/dev/null 2>&1; then
@@ -25,8 +25,8 @@ memcheck() {
     "$valgrind" --tool=memcheck --error-exitcode=1 --leak-check=full \
         --errors-for-leak-kinds=definite --quiet "$@"
 }
-if memcheck "$@" "$leaking" </dev/null >"$work/leaking.log" 2>&1; then
-    echo "memcheck: found nothing wrong with $leaking, which leaks" >&2
+if memcheck "$@" "$faulty" </dev/null >"$work/faulty.log" 2>&1; then
+    echo "memcheck: found nothing wrong with $faulty, which uses memory that nothing wrote" >&2
     exit 1
 fi
 memcheck "$@" "$garble" <"$work/input" >"$work/output"
