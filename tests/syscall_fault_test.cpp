@@ -409,6 +409,20 @@ TEST(SystemCallFault, EachWriteFailsInTurnHoweverTheBufferingWasSet)
     }
 }
 
+// A line-buffered output's flush at a carriage return, made by garble
+// itself, fails: nothing more goes out, though input is fully buffered and
+// the line that follows is longer than any buffer.
+TEST(SystemCallFault, AFailedFlushAtACarriageReturnEndsTheRun)
+{
+    if (const auto why = strace_missing(); !why.empty())
+        GTEST_SKIP() << why;
+    const auto setup = preloaded("input fully buffered, output line-buffered", "full", "line");
+    if (const auto why = buffering_missing(setup); !why.empty())
+        GTEST_SKIP() << why;
+    expect_faults({{"the carriage return's flush fails", "write", 1, 1, "EIO", EIO, "write"}},
+                  "ab\r" + std::string(20000, 'c') + "\n", setup.command);
+}
+
 // What each write to output moved when garble ran over the input file
 // under strace, with its output opened at output_path (a pipe where it is
 // empty), started by the command in buffering.
