@@ -416,11 +416,27 @@ TEST(SystemCallFault, AFailedFlushAtACarriageReturnEndsTheRun)
 {
     if (const auto why = strace_missing(); !why.empty())
         GTEST_SKIP() << why;
+    const std::string text = "ab\r" + std::string(3000, 'c') + "\n";
+    {
+        SCOPED_TRACE("output a terminal");
+        // The first write of either kind is the carriage return's flush.
+        const pseudo_terminal opened = open_terminal();
+        const scratch_file input(text);
+        const auto run = run_garble("", {.tracer = {"strace", "-o", "/dev/null", "-e",
+                                                    "inject=write,writev:error=EIO:when=1"},
+                                         .input_path = input.path(),
+                                         .output_path = opened.device_path});
+        EXPECT_EQ(run.errors, failure_message("write", EIO) + "\n");
+        EXPECT_EQ(run.exit_status, 1);
+        close(opened.device);
+        EXPECT_EQ(read_bytes(opened.terminal, 1), "") << "garble wrote after the failed flush";
+        close(opened.terminal);
+    }
     const auto setup = preloaded("input fully buffered, output line-buffered", "full", "line");
     if (const auto why = buffering_missing(setup); !why.empty())
         GTEST_SKIP() << why;
-    expect_faults({{"the carriage return's flush fails", "write", 1, 1, "EIO", EIO, "write"}},
-                  "ab\r" + std::string(20000, 'c') + "\n", setup.command);
+    expect_faults({{"the carriage return's flush fails", "write", 1, 1, "EIO", EIO, "write"}}, text,
+                  setup.command);
 }
 
 // What each write to output moved when garble ran over the input file
