@@ -68,6 +68,11 @@ for level in E W I P X; do
         fail "no tag of level $level shown for the .deb made to carry one: $said"
 done
 
+# Nor may lintian be taken at its silence where it cannot check the file.
+printf 'not a package' >"$work/unreadable.deb"
+silent_on "$work/unreadable.deb" >/dev/null &&
+    fail "lintian's failure to read a file that is no .deb was taken for silence"
+
 for package in "$deb" "$build"/umask-*/garble_*.deb; do
     [ -f "$package" ] || fail "no $package: the package test makes it under each umask"
     said=$(silent_on "$package") || fail "$package: $said"
