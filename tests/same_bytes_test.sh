@@ -18,11 +18,14 @@ if [ ! -x "$reference" ]; then
         "(cmake --workflow --preset release makes it)"
     exit 77
 fi
-# The reference must be what it is taken for, or the test shows nothing.
-readelf -h "$reference" | grep -q 'Machine: *Advanced Micro Devices X86-64' ||
-    fail "$reference is not an x86-64 program"
-readelf -d "$reference" | grep -q 'NEEDED.*\[libc\.so\.6\]' ||
-    fail "$reference is not linked with glibc"
+# The reference must be what it is taken for, or the test shows nothing;
+# the check must refuse the garble under test, built for another machine.
+x86_64_with_glibc() {
+    readelf -h "$1" | grep -q 'Machine: *Advanced Micro Devices X86-64' &&
+        readelf -d "$1" | grep -q 'NEEDED.*\[libc\.so\.6\]'
+}
+x86_64_with_glibc "$garble" && fail "the check of the reference takes $garble, which is for another machine"
+x86_64_with_glibc "$reference" || fail "$reference is not an x86-64 program linked with glibc"
 rm -rf "$work"
 mkdir -p "$work"
 {

@@ -101,6 +101,17 @@ field Description | grep -q 'never seeds' || fail "the .deb has no description"
 
 # The packaged binary: hardened, stripped, and needing the C library alone.
 dpkg-deb -x "$deb" "$build/unpacked"
+# The copyright file is machine-readable, which lintian does not check in a
+# binary package: every line of a paragraph is a field or a continuation
+# of one, which begins with a space. The check must refuse a licence whose
+# text is not indented.
+not_deb822() {
+    awk '/^$/ || /^[ \t]/ || /^[A-Za-z][A-Za-z0-9-]*:/ { next } { print; found = 1 } END { exit !found }' "$1"
+}
+printf 'Files: *\nLicense: BSD-2-Clause\nRedistribution and use\n' >"$build/unindented"
+not_deb822 "$build/unindented" >/dev/null || fail "the copyright check took a licence that is not indented"
+not_deb822 "$build/unpacked/usr/share/doc/garble/copyright" &&
+    fail "the copyright file has lines that are neither a field nor a continuation (above)"
 # Each release's entry keeps the signature of whoever made it.
 gzip -dc "$build/unpacked/usr/share/doc/garble/changelog.gz" >"$build/changelog"
 grep -qF "$maintainer" "$build/changelog" && fail "the changelog is signed by the packager"
@@ -227,6 +238,11 @@ done
 # whose .debs lintian checks as well.
 for mask in 027 077; do
     (umask $mask && make_packages "$build/umask-$mask" "$4" "$5" "$6" "$7" "$8")
+    # The build's own files show the umask it had.
+    case $mask/$(stat -c %a "$build/umask-$mask/CMakeCache.txt") in
+    027/640 | 077/600) ;;
+    *) fail "the build under umask $mask made its files of mode $(stat -c %a "$build/umask-$mask/CMakeCache.txt")" ;;
+    esac
     for package in $packages; do
         cmp "$build/$package" "$build/umask-$mask/$package" ||
             fail "$package differs when built under umask $mask"
