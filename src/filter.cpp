@@ -120,7 +120,7 @@ template <bool after_every_read> int rewrite(std::FILE* input, std::FILE* output
         if (!classes.ordinary[byte]) {
             if (classes.letter[byte]) {
                 byte = substitute_letter(line);
-            } else {
+            } else [[unlikely]] {
                 restart_line(line);
                 if (!after_every_read && std::ferror(output) != 0)
                     return report_stream_error("write", errno);

@@ -412,31 +412,35 @@ TEST(SystemCallFault, EachWriteFailsInTurnHoweverTheBufferingWasSet)
 // A line-buffered output's flush at a carriage return, made by garble
 // itself, fails: nothing more goes out, though input is fully buffered and
 // the line that follows is longer than any buffer.
-TEST(SystemCallFault, AFailedFlushAtACarriageReturnEndsTheRun)
+const std::string long_line_after_a_carriage_return = "ab\r" + std::string(3000, 'c') + "\n";
+
+TEST(SystemCallFault, AFailedFlushAtACarriageReturnIntoATerminalEndsTheRun)
 {
     if (const auto why = strace_missing(); !why.empty())
         GTEST_SKIP() << why;
-    const std::string text = "ab\r" + std::string(3000, 'c') + "\n";
-    {
-        SCOPED_TRACE("output a terminal");
-        // The first write of either kind is the carriage return's flush.
-        const pseudo_terminal opened = open_terminal();
-        const scratch_file input(text);
-        const auto run = run_garble("", {.tracer = {"strace", "-o", "/dev/null", "-e",
-                                                    "inject=write,writev:error=EIO:when=1"},
-                                         .input_path = input.path(),
-                                         .output_path = opened.device_path});
-        EXPECT_EQ(run.errors, failure_message("write", EIO) + "\n");
-        EXPECT_EQ(run.exit_status, 1);
-        close(opened.device);
-        EXPECT_EQ(read_bytes(opened.terminal, 1), "") << "garble wrote after the failed flush";
-        close(opened.terminal);
-    }
+    // The first write of either kind is the carriage return's flush.
+    const pseudo_terminal opened = open_terminal();
+    const scratch_file input(long_line_after_a_carriage_return);
+    const auto run = run_garble(
+        "", {.tracer = {"strace", "-o", "/dev/null", "-e", "inject=write,writev:error=EIO:when=1"},
+             .input_path = input.path(),
+             .output_path = opened.device_path});
+    EXPECT_EQ(run.errors, failure_message("write", EIO) + "\n");
+    EXPECT_EQ(run.exit_status, 1);
+    close(opened.device);
+    EXPECT_EQ(read_bytes(opened.terminal, 1), "") << "garble wrote after the failed flush";
+    close(opened.terminal);
+}
+
+TEST(SystemCallFault, AFailedFlushAtACarriageReturnIntoALineBufferedPipeEndsTheRun)
+{
+    if (const auto why = strace_missing(); !why.empty())
+        GTEST_SKIP() << why;
     const auto setup = preloaded("input fully buffered, output line-buffered", "full", "line");
     if (const auto why = buffering_missing(setup); !why.empty())
         GTEST_SKIP() << why;
-    expect_faults({{"the carriage return's flush fails", "write", 1, 1, "EIO", EIO, "write"}}, text,
-                  setup.command);
+    expect_faults({{"the carriage return's flush fails", "write", 1, 1, "EIO", EIO, "write"}},
+                  long_line_after_a_carriage_return, setup.command);
 }
 
 // What each write to output moved when garble ran over the input file
