@@ -35,17 +35,21 @@ A second line, with more letters.
 grep -q 'License: BSD-2-Clause' "$work/prefix/share/doc/garble/copyright" ||
     fail "the copyright file names no licence"
 
-# The page is linted by whichever of groff and mandoc (FreeBSD's) is here.
+# The page is linted by whichever of groff and mandoc (FreeBSD's) is here,
+# each first seen to complain of a page with a macro that does not exist.
 gzip -dc "$work/prefix/share/man/man1/garble.1.gz" >"$work/garble.1"
+printf '.TH BAD 1\n.SH NAME\nbad \\- a page\n.NOSUCHMACRO text\n' >"$work/bad.1"
 linted=no
 if has groff; then
-    groff -man -ww -z "$work/garble.1" 2>"$work/groff.warnings" || fail "groff failed on the page"
-    [ ! -s "$work/groff.warnings" ] || fail "groff warned: $(cat "$work/groff.warnings")"
+    groff_lint() { groff -man -ww -z "$1" 2>"$work/groff.warnings" && [ ! -s "$work/groff.warnings" ]; }
+    groff_lint "$work/bad.1" && fail "groff had nothing to say of a page with an unknown macro"
+    groff_lint "$work/garble.1" || fail "groff: $(cat "$work/groff.warnings")"
     linted=yes
 fi
 if has mandoc; then
-    mandoc -Tlint "$work/garble.1" >"$work/mandoc.warnings" 2>&1 ||
-        fail "mandoc -Tlint: $(cat "$work/mandoc.warnings")"
+    mandoc_lint() { mandoc -Tlint "$1" >"$work/mandoc.warnings" 2>&1; }
+    mandoc_lint "$work/bad.1" && fail "mandoc -Tlint had nothing to say of a page with an unknown macro"
+    mandoc_lint "$work/garble.1" || fail "mandoc -Tlint: $(cat "$work/mandoc.warnings")"
     linted=yes
 fi
 [ "$linted" = yes ] || fail "neither groff nor mandoc is here to lint the page"
