@@ -5,9 +5,11 @@
 # x86-64, that garble needs FreeBSD's C library and nothing beyond the base
 # system, that nothing of glibc's is asked for, and that the binary tarball
 # for FreeBSD holds the program, its page and its licence.
-# usage: freebsd_binaries_test.sh READELF BUILD_DIR GARBLE TEST_PROGRAM PACKAGE_NAME
+# usage: freebsd_binaries_test.sh READELF ELFEDIT BUILD_DIR GARBLE TEST_PROGRAM PACKAGE_NAME
 set -eu
 readelf=$1
+elfedit=$2
+shift
 build=$2
 garble=$3
 fail() {
@@ -19,27 +21,43 @@ trap 'rm -rf "$work"' EXIT
 
 # Libraries of FreeBSD's base system that a C++ program may need.
 base_libraries='libc.so.7 libthr.so.3 libm.so.5 libcxxrt.so.1 libc++.so.1 libgcc_s.so.1'
-for program in "$garble" "$4"; do
-    name=$(basename "$program")
-    "$readelf" -h "$program" >"$work/header"
-    grep -Eq 'OS/ABI: +UNIX - FreeBSD' "$work/header" || fail "$name is not branded for FreeBSD"
-    grep -Eq 'Machine: +Advanced Micro Devices X86-64' "$work/header" || fail "$name is not for x86-64"
+# Says why the program is not a FreeBSD program for x86-64 that needs no
+# more than the base system, and fails; succeeds if it is one.
+freebsd_program() {
+    name=$(basename "$1")
+    "$readelf" -h "$1" >"$work/header"
+    grep -Eq 'OS/ABI: +UNIX - FreeBSD' "$work/header" || { echo "$name is not branded for FreeBSD"; return 1; }
+    grep -Eq 'Machine: +Advanced Micro Devices X86-64' "$work/header" || { echo "$name is not for x86-64"; return 1; }
     # The ABI tag: owner FreeBSD, type 1, the version of FreeBSD it is for.
-    "$readelf" -n "$program" >"$work/notes"
+    "$readelf" -n "$1" >"$work/notes"
     grep -Eq '^ +FreeBSD +0x00000004.*(NT_VERSION|NT_FREEBSD_ABI_TAG)' "$work/notes" ||
-        fail "$name has no FreeBSD ABI note"
-    "$readelf" -lW "$program" | grep -q '/libexec/ld-elf.so.1' ||
-        fail "$name does not ask for FreeBSD's dynamic linker"
-    "$readelf" -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' >"$work/needed"
-    grep -qx libc.so.7 "$work/needed" || fail "$name does not need libc.so.7"
+        { echo "$name has no FreeBSD ABI note"; return 1; }
+    "$readelf" -lW "$1" | grep -q '/libexec/ld-elf.so.1' ||
+        { echo "$name does not ask for FreeBSD's dynamic linker"; return 1; }
+    "$readelf" -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' >"$work/needed"
+    grep -qx libc.so.7 "$work/needed" || { echo "$name does not need libc.so.7"; return 1; }
     while read -r library; do
         case " $base_libraries " in
         *" $library "*) ;;
-        *) fail "$name needs $library, which FreeBSD's base system lacks" ;;
+        *) echo "$name needs $library, which FreeBSD's base system lacks"; return 1 ;;
         esac
     done <"$work/needed"
-    "$readelf" -W --dyn-syms -V "$program" >"$work/symbols"
-    grep -q 'GLIBC_' "$work/symbols" && fail "$name asks for glibc's symbol versions"
+    "$readelf" -W --dyn-syms -V "$1" >"$work/symbols"
+    if grep -q 'GLIBC_' "$work/symbols"; then
+        echo "$name asks for glibc's symbol versions"
+        return 1
+    fi
+}
+# The checks must refuse a program of this system, and the same branded
+# for FreeBSD as elfedit brands garble.
+host_program=$(command -v "$readelf")
+freebsd_program "$host_program" >/dev/null && fail "the checks take $host_program for a FreeBSD program"
+cp "$host_program" "$work/branded"
+"$elfedit" --output-osabi FreeBSD "$work/branded"
+freebsd_program "$work/branded" >/dev/null &&
+    fail "the checks take $host_program, branded for FreeBSD, for a FreeBSD program"
+for program in "$garble" "$4"; do
+    why=$(freebsd_program "$program") || fail "$why"
 done
 "$readelf" -d "$garble" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' >"$work/needed"
 [ "$(cat "$work/needed")" = libc.so.7 ] || fail "garble needs more than libc.so.7: $(cat "$work/needed")"
