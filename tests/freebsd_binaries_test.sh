@@ -5,11 +5,12 @@
 # x86-64, that garble needs FreeBSD's C library and nothing beyond the base
 # system, that nothing of glibc's is asked for, and that the binary tarball
 # for FreeBSD holds the program, its page and its licence.
-# usage: freebsd_binaries_test.sh READELF ELFEDIT BUILD_DIR GARBLE TEST_PROGRAM PACKAGE_NAME
+# usage: freebsd_binaries_test.sh READELF ELFEDIT OBJCOPY BUILD_DIR GARBLE TEST_PROGRAM PACKAGE_NAME
 set -eu
 readelf=$1
 elfedit=$2
-shift
+objcopy=$3
+shift 2
 build=$2
 garble=$3
 fail() {
@@ -48,14 +49,16 @@ freebsd_program() {
         return 1
     fi
 }
-# The checks must refuse a program of this system, and the same branded
-# for FreeBSD as elfedit brands garble.
+# The checks must refuse a program of this system, the same branded for
+# FreeBSD as elfedit brands garble, and garble without its ABI note.
 host_program=$(command -v "$readelf")
 freebsd_program "$host_program" >/dev/null && fail "the checks take $host_program for a FreeBSD program"
 cp "$host_program" "$work/branded"
 "$elfedit" --output-osabi FreeBSD "$work/branded"
 freebsd_program "$work/branded" >/dev/null &&
     fail "the checks take $host_program, branded for FreeBSD, for a FreeBSD program"
+"$objcopy" --remove-section=.note.tag "$garble" "$work/no-note"
+freebsd_program "$work/no-note" >/dev/null && fail "the checks take garble without its ABI note"
 for program in "$garble" "$4"; do
     why=$(freebsd_program "$program") || fail "$why"
 done
