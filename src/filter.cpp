@@ -68,7 +68,9 @@ int finish(std::FILE* input, std::FILE* output)
 }
 
 // Whether output is line-buffered, asked of the stream after a write to
-// it: the C library settles the buffering at the first write.
+// it: the C library settles the buffering at the first write. musl takes
+// standard output for line-buffered until its first write has asked the
+// terminal, so there the first line goes out at its end, CR or LF alike.
 bool line_buffered(std::FILE* output)
 {
 #if defined(__FreeBSD__)
@@ -121,6 +123,8 @@ template <bool after_every_read> int rewrite(std::FILE* input, std::FILE* output
             if (classes.letter[byte]) {
                 byte = substitute_letter(line);
             } else [[unlikely]] {
+                // A line end, rare beside letters: laid out of line, the
+                // filler's path runs straight on into its write.
                 restart_line(line);
                 if (!after_every_read && std::ferror(output) != 0)
                     return report_stream_error("write", errno);
