@@ -15,10 +15,7 @@ fail() {
 }
 # shellcheck source=packaging/tests/no_deb.sh disable=SC1091
 . "$(dirname "$0")/no_deb.sh"
-if why=$(no_deb "$3" "$4"); then
-    echo "lintian test skipped: $why"
-    exit 77
-fi
+skip_without_deb "lintian test" "$3" "$4"
 if ! command -v lintian >/dev/null 2>&1; then
     echo "lintian test skipped: lintian is not installed (apt-get install lintian)"
     exit 77

@@ -19,10 +19,7 @@ fail() {
 }
 # shellcheck source=packaging/tests/no_deb.sh disable=SC1091
 . "$(dirname "$0")/no_deb.sh"
-if why=$(no_deb "$9" "${10}"); then
-    echo "package as another user skipped: $why"
-    exit 77
-fi
+skip_without_deb "package as another user" "$9" "${10}"
 if [ "$(id -u)" != 0 ]; then
     echo "package as another user skipped: only root can become another user here"
     exit 77

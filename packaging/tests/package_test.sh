@@ -55,10 +55,7 @@ build=$2
 version=$3
 # shellcheck source=packaging/tests/no_deb.sh disable=SC1091
 . "$(dirname "$0")/no_deb.sh"
-if why=$(no_deb "${11}" "${12}"); then
-    echo "package test skipped: $why"
-    exit 77
-fi
+skip_without_deb "package test" "${11}" "${12}"
 if ! command -v dpkg-deb >/dev/null 2>&1; then
     echo "package test skipped: dpkg-deb is not installed (apt-get install dpkg-dev)"
     exit 77
@@ -239,9 +236,10 @@ done
 for mask in 027 077; do
     (umask $mask && make_packages "$build/umask-$mask" "$4" "$5" "$6" "$7" "$8")
     # The build's own files show the umask it had.
-    case $mask/$(stat -c %a "$build/umask-$mask/CMakeCache.txt") in
+    mode=$(stat -c %a "$build/umask-$mask/CMakeCache.txt")
+    case $mask/$mode in
     027/640 | 077/600) ;;
-    *) fail "the build under umask $mask made its files of mode $(stat -c %a "$build/umask-$mask/CMakeCache.txt")" ;;
+    *) fail "the build under umask $mask made its files of mode $mode" ;;
     esac
     for package in $packages; do
         cmp "$build/$package" "$build/umask-$mask/$package" ||
