@@ -33,9 +33,9 @@ mkdir -p "$work"
     head -c 1048576 /dev/urandom
     awk 'BEGIN { for (i = 0; i < 20000; i++) printf "Letters of a long line, %d\r", i; print "" }'
 } >"$work/input"
+"$reference" <"$work/input" >"$work/expected" || fail "the reference garble failed"
 # Whether PROGRAM writes what the reference writes over the input.
 writes_the_same() {
-    "$reference" <"$work/input" >"$work/expected" || fail "the reference garble failed"
     "$1" <"$work/input" >"$work/output" || fail "$1 failed"
     cmp "$work/expected" "$work/output"
 }
