@@ -13,9 +13,6 @@
 
 namespace {
 
-// Long enough for a loaded machine; output held back until exit never comes.
-constexpr int line_timeout_ms = 20000;
-
 // Reads from the keyboard side until the bytes read are done, or what came
 // before the time allowed ran out.
 template <typename Done> std::string read_until(int terminal, Done done)

@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+// How long a read of the keyboard side waits for more: long enough for a
+// loaded machine, as output held back until exit never comes.
+inline constexpr int line_timeout_ms = 20000;
+
 // A pseudo-terminal: the keyboard and screen side, and the device that
 // garble is given. The device neither echoes what is typed nor processes
 // output, so the keyboard side reads exactly the bytes garble writes;

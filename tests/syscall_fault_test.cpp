@@ -462,6 +462,12 @@ std::vector<long> writes_to_output(const std::string& text, const std::string& o
     return sizes;
 }
 
+// Lines ended by carriage returns, the same ended by line feeds, and the
+// writes of either where each line is sent as soon as it ends.
+const std::string by_carriage_returns = "ab\rcd\r\ref\rgh";
+const std::string by_line_feeds = "ab\ncd\n\nef\ngh";
+const std::vector<long> line_by_line = {3, 3, 1, 3, 2};
+
 // A line ended by a carriage return is sent when a line ended by a line
 // feed would be, and no earlier: as soon as it ends where output is
 // line-buffered, and not before the end of input where it is fully
@@ -471,11 +477,7 @@ TEST(SystemCallFault, ALineEndedByACarriageReturnIsSentAsOneEndedByALineFeed)
 {
     if (const auto why = strace_missing(); !why.empty())
         GTEST_SKIP() << why;
-    const std::string by_carriage_returns = "ab\rcd\r\ref\rgh";
-    std::string by_line_feeds = by_carriage_returns;
-    std::replace(by_line_feeds.begin(), by_line_feeds.end(), '\r', '\n');
     const std::string expected = garbled(by_carriage_returns);
-    const std::vector<long> line_by_line = {3, 3, 1, 3, 2};
 
     {
         SCOPED_TRACE("output a file");
@@ -504,9 +506,8 @@ TEST(SystemCallFault, ALineEndedByACarriageReturnIsSentAtOnceIntoALineBufferedPi
     if (const auto why = stream_setup_missing(); !why.empty())
         GTEST_SKIP() << why;
     const auto line_buffered = with_stream_setup({"STREAM_SETUP_STDOUT=line"});
-    const std::vector<long> line_by_line = {3, 3, 1, 3, 2};
-    EXPECT_EQ(writes_to_output("ab\ncd\n\nef\ngh", "", line_buffered), line_by_line);
-    EXPECT_EQ(writes_to_output("ab\rcd\r\ref\rgh", "", line_buffered), line_by_line);
+    EXPECT_EQ(writes_to_output(by_line_feeds, "", line_buffered), line_by_line);
+    EXPECT_EQ(writes_to_output(by_carriage_returns, "", line_buffered), line_by_line);
 }
 
 } // namespace

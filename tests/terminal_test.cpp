@@ -26,9 +26,6 @@
 
 namespace {
 
-// Long enough for a loaded machine; output held back until exit never comes.
-constexpr int line_timeout_ms = 20000;
-
 TEST(Terminal, EachLineShowsBeforeTheNextIsTyped)
 {
     const pseudo_terminal opened = open_terminal();
