@@ -134,6 +134,11 @@ protected:
     {
         if (!on_path("localedef"))
             GTEST_SKIP() << "no localedef here to make an ISO-8859-1 locale";
+        // What localedef makes the locale from: Debian's locales package
+        // has the sources, which its C library's package lacks.
+        if (access(locale_source, R_OK) != 0)
+            GTEST_SKIP() << "no " << locale_source
+                         << " for localedef to make the locale from (apt-get install locales)";
         char folder[] = "/tmp/garble-locale-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr) << std::strerror(errno);
         folder_ = folder;
@@ -144,8 +149,8 @@ protected:
             std::endian::native == std::endian::big ? "--big-endian " : "";
         const std::string command = "localedef " + byte_order + "-i en_US -f ISO-8859-1 " +
                                     folder_ + "/" + name + " >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0)
-            GTEST_SKIP() << "localedef could not make en_US in ISO-8859-1 (" << command << ")";
+        // With its sources here, localedef must make it.
+        ASSERT_EQ(std::system(command.c_str()), 0) << "localedef could not make the locale: " << command;
         // Only a locale that this C library reads, and in which bytes above
         // 0x7F are letters, can show anything. Asked in a child, which keeps
         // the C library's own copy of LOCPATH out of this process.
@@ -173,6 +178,7 @@ protected:
     }
 
     static constexpr const char* name = "garble-latin1";
+    static constexpr const char* locale_source = "/usr/share/i18n/locales/en_US";
     std::string folder_;
 };
 

@@ -1,8 +1,9 @@
 #!/bin/sh
 # SPDX-License-Identifier: BSD-2-Clause
 # Installs the build into a staging directory and into a prefix, runs the
-# installed garble, lints and renders the installed manual page with the
-# tools this system has, and makes the binary tarball.
+# installed garble, makes the binary tarball, and lints and renders the
+# installed manual page with the tools this system has; skipped after the
+# rest where there are none of them.
 # usage: install_test.sh BUILD_DIR VERSION LINKS_GLIBC
 set -eu
 build=$1
@@ -35,6 +36,15 @@ A second line, with more letters.
 grep -q 'License: BSD-2-Clause' "$work/prefix/share/doc/garble/copyright" ||
     fail "the copyright file names no licence"
 
+cmake --build "$build" --target binary_tarball >"$work/tarball.log" 2>&1 ||
+    fail "the binary tarball was not made: $(cat "$work/tarball.log")"
+tarball=$(find "$build" -maxdepth 1 -name "garble-$version-*.tar.gz")
+[ -n "$tarball" ] || fail "no .tar.gz was made"
+tar -tzf "$tarball" >"$work/tarball.list"
+for file in $installed_files; do
+    grep -q "/$file\$" "$work/tarball.list" || fail "the .tar.gz lacks $file"
+done
+
 # The page is linted by whichever of groff and mandoc (FreeBSD's) is here,
 # each first seen to complain of a page with a macro that does not exist.
 gzip -dc "$work/prefix/share/man/man1/garble.1.gz" >"$work/garble.1"
@@ -52,10 +62,16 @@ if has mandoc; then
     mandoc_lint "$work/garble.1" || fail "mandoc -Tlint: $(cat "$work/mandoc.warnings")"
     linted=yes
 fi
-[ "$linted" = yes ] || fail "neither groff nor mandoc is here to lint the page"
+if [ "$linted" = no ]; then
+    echo "install test: the page not linted or rendered: neither groff nor mandoc is here (apt-get install groff-base or mandoc)"
+    exit 77
+fi
 
 # Rendered by man as its users read it: a path with a slash is a file.
-has man || fail "no man to render the page with"
+if ! has man; then
+    echo "install test: the page not rendered: no man is here (apt-get install man-db)"
+    exit 77
+fi
 MANWIDTH=80 man "$work/prefix/share/man/man1/garble.1.gz" >"$work/page.bold" 2>"$work/man.errors" ||
     fail "man failed: $(cat "$work/man.errors")"
 # Some men mark bold and underlined text by overstriking, even into a file.
@@ -85,11 +101,3 @@ if [ "$3" = yes ]; then
         fail "the page's glibc example shows other fillers than this garble writes"
 fi
 
-cmake --build "$build" --target binary_tarball >"$work/tarball.log" 2>&1 ||
-    fail "the binary tarball was not made: $(cat "$work/tarball.log")"
-tarball=$(find "$build" -maxdepth 1 -name "garble-$version-*.tar.gz")
-[ -n "$tarball" ] || fail "no .tar.gz was made"
-tar -tzf "$tarball" >"$work/tarball.list"
-for file in $installed_files; do
-    grep -q "/$file\$" "$work/tarball.list" || fail "the .tar.gz lacks $file"
-done

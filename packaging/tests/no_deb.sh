@@ -1,17 +1,39 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # shellcheck shell=sh
-# Sourced by the tests of the .deb. skip_without_deb TEST WHY_NO_DEB
-# TARGET_ROOT skips the calling test, saying why, where no .deb is made:
-# where the build says so (WHY_NO_DEB: not Linux, not glibc), or where the
+# Sourced by the package tests.
+#
+# no_libc6_in TARGET_ROOT says why no .deb is made for a cross build whose
 # target's root, read here and not taken on the build's word, holds no
-# libc6 for the .deb to depend on.
+# libc6 for the .deb to depend on; it says nothing where there is one, or
+# no root (a native build).
+no_libc6_in() {
+    if [ -n "$1" ] && [ ! -f "$1/DEBIAN/symbols" ]; then
+        echo "no libc6 package in $1 for the .deb to depend on: Debian has no libc6 for this machine (cmake/make_target_root.cmake)"
+    fi
+}
+# skip_without_dpkg_dev TEST skips the calling test where dpkg's tools that
+# make the .deb are missing.
+skip_without_dpkg_dev() {
+    for tool in dpkg-shlibdeps dpkg-gencontrol dpkg-deb; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "$1 skipped: $tool is not installed (apt-get install dpkg-dev)"
+            exit 77
+        fi
+    done
+}
+# skip_without_deb TEST WHY_NO_DEB TARGET_ROOT skips the calling test,
+# saying why, where no .deb is made: where the build says so (WHY_NO_DEB:
+# not Linux, not glibc), where the target's root has no libc6, or where
+# dpkg's tools are missing.
 skip_without_deb() {
     if [ -n "$2" ]; then
         echo "$1 skipped: $2"
         exit 77
     fi
-    if [ -n "$3" ] && [ ! -f "$3/DEBIAN/symbols" ]; then
-        echo "$1 skipped: no libc6 package in $3 for the .deb to depend on: Debian has no libc6 for this machine (cmake/make_target_root.cmake)"
+    why=$(no_libc6_in "$3")
+    if [ -n "$why" ]; then
+        echo "$1 skipped: $why"
         exit 77
     fi
+    skip_without_dpkg_dev "$1"
 }

@@ -1,10 +1,10 @@
 #!/bin/sh
 # SPDX-License-Identifier: BSD-2-Clause
-# Builds the .deb and the binary tarball again as a user who is not root
-# (uid and gid 65534), from a copy of the sources that user owns, with the
-# same compiler and flags as the package test: that user then owns every
-# file, and the packages must still be the same to the byte, their members
-# owned by root.
+# Builds the .deb (where one is made) and the binary tarball again as a
+# user who is not root (uid and gid 65534), from a copy of the sources that
+# user owns, with the same compiler and flags as the package test: that
+# user then owns every file, and the packages must still be the same to
+# the byte, their members owned by root.
 # usage: package_as_user_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS TOOLCHAIN WHY_NO_DEB TARGET_ROOT
 # (TOOLCHAIN: the toolchain file of a cross build, or empty; WHY_NO_DEB
 # empty where the build makes the .deb; TARGET_ROOT: a cross build's root of
@@ -19,7 +19,14 @@ fail() {
 }
 # shellcheck source=packaging/tests/no_deb.sh disable=SC1091
 . "$(dirname "$0")/no_deb.sh"
-skip_without_deb "package as another user" "$9" "${10}"
+if [ -n "$9" ]; then
+    echo "package as another user skipped: $9"
+    exit 77
+fi
+# Where the target has no libc6, there is no .deb, and the tarballs alone
+# are compared.
+no_deb=$(no_libc6_in "${10}")
+[ -n "$no_deb" ] || skip_without_dpkg_dev "package as another user"
 if [ "$(id -u)" != 0 ]; then
     echo "package as another user skipped: only root can become another user here"
     exit 77
@@ -28,8 +35,12 @@ if ! command -v setpriv >/dev/null 2>&1; then
     echo "package as another user skipped: no setpriv (apt-get install util-linux)"
     exit 77
 fi
-deb_name=$(cd "$build" && find . -maxdepth 1 -name "garble_${version}_*.deb" | sed 's|^\./||')
-packages="${deb_name:-garble_${version}_ARCH.deb} garble-${version}-Linux.tar.gz"
+# As the package test made and named them.
+made() { (cd "$build" && find . -maxdepth 1 -name "$1" | sed 's|^\./||'); }
+deb_name=$(made "garble_${version}_*.deb")
+tarball=$(made "garble-${version}-*.tar.gz")
+packages=${tarball:-garble-${version}-SYSTEM-MACHINE.tar.gz}
+[ -n "$no_deb" ] || packages="${deb_name:-garble_${version}_ARCH.deb} $packages"
 for package in $packages; do
     [ -f "$build/$package" ] || fail "the package test made no $package"
 done

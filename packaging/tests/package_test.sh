@@ -2,15 +2,17 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # Builds garble as a Debian packager would (tests off, a maintainer given)
 # with the compiler and flags of the build under test, makes the packages
-# as packaging/README.md says, and checks the .deb: its files, its control
-# fields, and its binary's hardening and libraries. Then builds them all
-# again in a longer path (on tmpfs where there is one), under another
-# umask, time zone and locale: every package must come out the same to the
-# byte, and so under umasks 027 and 077. Last, configuring must refuse a
-# changelog that does not begin with this version. Skipped where the .deb
-# is not made (for another build than glibc's, or where the target's root
-# holds no libc6 to depend on), or where dpkg-deb is missing. The source
-# tarball is made and compared where the sources are a git checkout.
+# as packaging/README.md says, and checks the binary tarball's name and
+# members and the .deb: its files, its control fields, and its binary's
+# hardening and libraries. Then builds them all again in a longer path (on
+# tmpfs where there is one), under another umask, time zone and locale:
+# every package must come out the same to the byte, and so under umasks
+# 027 and 077. Last, configuring must refuse a changelog that does not
+# begin with this version. Skipped for another build than glibc's, and
+# where dpkg's tools for the .deb are missing; where the target's root
+# holds no libc6 to depend on, there is no .deb, and the tarballs alone
+# are checked. The source tarball is made and compared where the sources
+# are a git checkout.
 # usage: package_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS TOOLCHAIN ARCHITECTURE FORTIFIED WHY_NO_DEB TARGET_ROOT
 # (TOOLCHAIN: the toolchain file of a cross build, or empty; ARCHITECTURE:
 # Debian's name of the machine the build is for; WHY_NO_DEB empty where the
@@ -55,10 +57,17 @@ build=$2
 version=$3
 # shellcheck source=packaging/tests/no_deb.sh disable=SC1091
 . "$(dirname "$0")/no_deb.sh"
-skip_without_deb "package test" "${11}" "${12}"
-if ! command -v dpkg-deb >/dev/null 2>&1; then
-    echo "package test skipped: dpkg-deb is not installed (apt-get install dpkg-dev)"
+if [ -n "${11}" ]; then
+    echo "package test skipped: ${11}"
     exit 77
+fi
+# Where the target has no libc6, the build makes no .deb, and the tarballs
+# alone are checked.
+no_deb=$(no_libc6_in "${12}")
+if [ -n "$no_deb" ]; then
+    echo "package test: the tarballs alone: $no_deb"
+else
+    skip_without_dpkg_dev "package test"
 fi
 
 # The umask that gave group-writable folders before; lintian checks this one.
@@ -69,151 +78,171 @@ for tool in make_input straightforward_loop garble_tests; do
 done
 grep -qi gtest "$build/CMakeCache.txt" && fail "a build without tests looked for GoogleTest"
 
-# The one .deb, for the machine of the build under test and named for it.
-deb=$(find "$build" -maxdepth 1 -name "garble_${version}_*.deb")
-if [ -z "$deb" ] || [ "$(echo "$deb" | wc -l)" -ne 1 ]; then
-    fail "not one .deb was made: $deb"
-fi
-field() { dpkg-deb -f "$deb" "$1"; }
-[ "$(field Architecture)" = "$9" ] ||
-    fail "the .deb is for $(field Architecture), where the build under test is for $9"
-deb_name=garble_${version}_$9.deb
-[ "$deb" = "$build/$deb_name" ] || fail "the .deb is named $deb, not $deb_name"
-packages="$deb_name garble-${version}-Linux.tar.gz"
+# The machine that garble is built for, as its ELF header tells: the
+# processor, the word size, the byte order and, for 32-bit ARM, the
+# floating-point ABI; by Debian's name, for the .deb, and by uname -m's
+# there, for the tarball. Another is a failure to mend here, not a pass.
+readelf -h "$build/garble" >"$build/header"
+header_field() { sed -n "s/^ *$1: *//p" "$build/header"; }
+case "$(header_field Machine)/$(header_field Class)/$(header_field Data)" in
+"Advanced Micro Devices X86-64/ELF64/2's complement, little endian") elf_architecture=amd64 elf_machine=x86_64 ;;
+"AArch64/ELF64/2's complement, little endian") elf_architecture=arm64 elf_machine=aarch64 ;;
+"ARM/ELF32/2's complement, little endian")
+    case $(header_field Flags) in
+    *hard-float\ ABI*) elf_architecture=armhf elf_machine=armv7l ;;
+    *) fail "no machine of garble's is 32-bit ARM without hardware floating point" ;;
+    esac
+    ;;
+"Intel 80386/ELF32/2's complement, little endian") elf_architecture=i386 elf_machine=i686 ;;
+"PowerPC64/ELF64/2's complement, little endian") elf_architecture=ppc64el elf_machine=ppc64le ;;
+"IBM S/390/ELF64/2's complement, big endian") elf_architecture=s390x elf_machine=s390x ;;
+"RISC-V/ELF64/2's complement, little endian") elf_architecture=riscv64 elf_machine=riscv64 ;;
+*) fail "no Debian name is known here for a binary for $(header_field Machine) ($(header_field Class), $(header_field Data))" ;;
+esac
+
+# One binary tarball, named for the system and the machine.
+tarball=garble-${version}-Linux-${elf_machine}.tar.gz
+made=$(find "$build" -maxdepth 1 -name "garble-${version}-*.tar.gz")
+[ "$made" = "$build/$tarball" ] || fail "the binary tarball made is \"$made\", not $tarball"
+packages=$tarball
 top=$(git -C "$source" rev-parse --show-toplevel 2>/dev/null || true)
 if [ -n "$top" ] && [ "$(cd "$top" && pwd -P)" = "$(cd "$source" && pwd -P)" ]; then
     packages="$packages garble-${version}.tar.gz"
 fi
-dpkg-deb -c "$deb" >"$build/deb.list"
-for file in ./usr/bin/garble ./usr/share/man/man1/garble.1.gz ./usr/share/doc/garble/copyright \
-    ./usr/share/doc/garble/changelog.gz; do
-    grep -q " $file\$" "$build/deb.list" || fail "the .deb lacks $file"
-done
-[ "$(field Package)" = garble ] || fail "the .deb is not named garble"
-[ "$(field Version)" = "$version" ] || fail "the .deb has version $(field Version)"
-[ "$(field Maintainer)" = "$maintainer" ] || fail "the .deb's maintainer is $(field Maintainer)"
-field Depends | grep -Eqx 'libc6( \(>= [0-9.]+\))?' ||
-    fail "the .deb should depend on libc6 alone, not on: $(field Depends)"
-field Description | grep -q 'never seeds' || fail "the .deb has no description"
 
-# The packaged binary: hardened, stripped, and needing the C library alone.
-dpkg-deb -x "$deb" "$build/unpacked"
-# The copyright file is machine-readable, which lintian does not check in a
-# binary package: every line of a paragraph is a field or a continuation
-# of one, which begins with a space. The check must refuse a licence whose
-# text is not indented.
-not_deb822() {
-    awk '/^$/ || /^[ \t]/ || /^[A-Za-z][A-Za-z0-9-]*:/ { next } { print; found = 1 } END { exit !found }' "$1"
-}
-printf 'Files: *\nLicense: BSD-2-Clause\nRedistribution and use\n' >"$build/unindented"
-not_deb822 "$build/unindented" >/dev/null || fail "the copyright check took a licence that is not indented"
-not_deb822 "$build/unpacked/usr/share/doc/garble/copyright" &&
-    fail "the copyright file has lines that are neither a field nor a continuation (above)"
-# Each release's entry keeps the signature of whoever made it.
-gzip -dc "$build/unpacked/usr/share/doc/garble/changelog.gz" >"$build/changelog"
-grep -qF "$maintainer" "$build/changelog" && fail "the changelog is signed by the packager"
-[ "$(grep -c '^ -- .* <.*>  ' "$build/changelog")" = "$(grep -c '^garble (' "$build/changelog")" ] ||
-    fail "the changelog has an entry without a signature"
-binary=$build/unpacked/usr/bin/garble
-# The .deb is labelled for the machine its binary is for, as its ELF header
-# tells: the processor, the word size, the byte order and, for 32-bit ARM,
-# the floating-point ABI. Debian's names of the machines that garble is
-# built for; another is a failure to mend here, not a pass.
-readelf -h "$binary" >"$build/header"
-header_field() { sed -n "s/^ *$1: *//p" "$build/header"; }
-case "$(header_field Machine)/$(header_field Class)/$(header_field Data)" in
-"Advanced Micro Devices X86-64/ELF64/2's complement, little endian") elf_architecture=amd64 ;;
-"AArch64/ELF64/2's complement, little endian") elf_architecture=arm64 ;;
-"ARM/ELF32/2's complement, little endian")
-    case $(header_field Flags) in
-    *hard-float\ ABI*) elf_architecture=armhf ;;
-    *) elf_architecture=armel ;;
-    esac
-    ;;
-"Intel 80386/ELF32/2's complement, little endian") elf_architecture=i386 ;;
-"PowerPC64/ELF64/2's complement, little endian") elf_architecture=ppc64el ;;
-"IBM S/390/ELF64/2's complement, big endian") elf_architecture=s390x ;;
-"RISC-V/ELF64/2's complement, little endian") elf_architecture=riscv64 ;;
-*) fail "no Debian name is known here for a binary for $(header_field Machine) ($(header_field Class), $(header_field Data))" ;;
-esac
-[ "$(field Architecture)" = "$elf_architecture" ] ||
-    fail "the .deb is labelled $(field Architecture), but its garble is for $elf_architecture"
-readelf -d "$binary" >"$build/dynamic"
-readelf -lW "$binary" >"$build/segments"
-readelf -SW "$binary" >"$build/sections"
-readelf --dyn-syms -W "$binary" >"$build/symbols"
-# The C library, and on some machines the dynamic loader that the binary
-# names as its interpreter, which is part of it (arm64 takes the stack
-# protector's guard from there).
-loader=$(sed -n 's|.*Requesting program interpreter: .*/\([^/]*\)\]$|\1|p' "$build/segments")
-grep NEEDED "$build/dynamic" | sed 's/.*\[\(.*\)\]/\1/' >"$build/needed"
-grep -qx libc.so.6 "$build/needed" || fail "the binary does not need libc.so.6: $(cat "$build/needed")"
-grep -vx -e libc.so.6 -e "${loader:-libc.so.6}" "$build/needed" >"$build/needed-else" &&
-    fail "the binary needs more than the C library: $(cat "$build/needed-else")"
-grep -q 'FLAGS_1.*PIE' "$build/dynamic" || fail "the binary is not position-independent"
-grep -Eq 'BIND_NOW|FLAGS_1.*NOW' "$build/dynamic" || fail "the binary does not bind at once"
-grep -q GNU_RELRO "$build/segments" || fail "the binary has no read-only relocations"
-grep -q __stack_chk_fail "$build/symbols" || fail "the binary has no stack protector"
-# FORTIFIED says whether the compiler can show fortified calls at all.
-fortify=${10}
-if [ "$fortify" = yes ]; then
-    grep -Eq '__[a-z]+_chk@' "$build/symbols" || fail "the binary calls no fortified functions"
-fi
-grep -Eq '\.symtab|\.comment' "$build/sections" && fail "the binary is not stripped of .symtab and .comment"
-# Every hardening flag that the compiler takes is passed for garble's own
-# sources: stack clash protection, and control-flow protection where the
-# target has it (x86).
-for flag in -fstack-clash-protection -fcf-protection; do
-    echo 'int main() {}' >"$build/flag.cpp"
-    "$5" "$flag" -c "$build/flag.cpp" -o "$build/flag.o" 2>/dev/null || continue
-    for source_file in src/main.cpp src/filter.cpp; do
-        grep -F "$source_file" "$build/compile_commands.json" | grep -q -- "$flag" ||
-            fail "$source_file is compiled without $flag, which the compiler takes"
+if [ -n "$no_deb" ]; then
+    [ -z "$(find "$build" -maxdepth 1 -name '*.deb')" ] || fail "a .deb was made for a machine without libc6"
+else
+    # The one .deb, for the machine of the build under test and named for it.
+    deb=$(find "$build" -maxdepth 1 -name "garble_${version}_*.deb")
+    if [ -z "$deb" ] || [ "$(echo "$deb" | wc -l)" -ne 1 ]; then
+        fail "not one .deb was made: $deb"
+    fi
+    field() { dpkg-deb -f "$deb" "$1"; }
+    [ "$(field Architecture)" = "$9" ] ||
+        fail "the .deb is for $(field Architecture), where the build under test is for $9"
+    deb_name=garble_${version}_$9.deb
+    [ "$deb" = "$build/$deb_name" ] || fail "the .deb is named $deb, not $deb_name"
+    packages="$deb_name $packages"
+    dpkg-deb -c "$deb" >"$build/deb.list"
+    for file in ./usr/bin/garble ./usr/share/man/man1/garble.1.gz ./usr/share/doc/garble/copyright \
+        ./usr/share/doc/garble/changelog.gz; do
+        grep -q " $file\$" "$build/deb.list" || fail "the .deb lacks $file"
     done
-done
-# Debian's own check, where devscripts is here. Control-flow protection is
-# not asked for: the toolchain's own start-up objects lack it.
-if command -v hardening-check >/dev/null 2>&1; then
-    if [ "$fortify" = yes ]; then
-        hardening-check --nocfprotection "$binary" >"$build.log"
-    else
-        hardening-check --nocfprotection --nofortify "$binary" >"$build.log"
-    fi || fail "hardening-check: $(cat "$build.log")"
-fi
+    [ "$(field Package)" = garble ] || fail "the .deb is not named garble"
+    [ "$(field Version)" = "$version" ] || fail "the .deb has version $(field Version)"
+    [ "$(field Maintainer)" = "$maintainer" ] || fail "the .deb's maintainer is $(field Maintainer)"
+    field Depends | grep -Eqx 'libc6( \(>= [0-9.]+\))?' ||
+        fail "the .deb should depend on libc6 alone, not on: $(field Depends)"
+    field Description | grep -q 'never seeds' || fail "the .deb has no description"
 
-# Installed-Size as dpkg-gencontrol counts it: over the package's tree
-# before the control file and the md5sums are written, from a minimal
-# debian/ of its own.
-gencontrol=$build/gencontrol
-mkdir -p "$gencontrol/debian"
-dpkg-deb --raw-extract "$deb" "$gencontrol/tree"
-rm "$gencontrol/tree/DEBIAN/control" "$gencontrol/tree/DEBIAN/md5sums"
-printf 'Source: garble\nMaintainer: %s\n\nPackage: garble\nArchitecture: any\nDescription: garble\n garble\n' \
-    "$maintainer" >"$gencontrol/debian/control"
-printf 'garble (%s) unstable; urgency=medium\n\n  * A release.\n\n -- %s  Thu, 01 Jan 1970 00:00:00 +0000\n' \
-    "$version" "$maintainer" >"$gencontrol/debian/changelog"
-counted=$(cd "$gencontrol" && dpkg-gencontrol -Ptree -O -fdebian/files 2>"$build.log" |
-    sed -n 's/^Installed-Size: //p')
-[ -n "$counted" ] || fail "dpkg-gencontrol did not count the tree: $(cat "$build.log")"
-[ "$(field Installed-Size)" = "$counted" ] ||
-    fail "the .deb's Installed-Size is $(field Installed-Size), where dpkg-gencontrol counts $counted"
+    # The packaged binary: hardened, stripped, and needing the C library alone.
+    dpkg-deb -x "$deb" "$build/unpacked"
+    # The copyright file is machine-readable, which lintian does not check in a
+    # binary package: every line of a paragraph is a field or a continuation
+    # of one, which begins with a space. The check must refuse a licence whose
+    # text is not indented.
+    not_deb822() {
+        awk '/^$/ || /^[ \t]/ || /^[A-Za-z][A-Za-z0-9-]*:/ { next } { print; found = 1 } END { exit !found }' "$1"
+    }
+    printf 'Files: *\nLicense: BSD-2-Clause\nRedistribution and use\n' >"$build/unindented"
+    not_deb822 "$build/unindented" >/dev/null || fail "the copyright check took a licence that is not indented"
+    not_deb822 "$build/unpacked/usr/share/doc/garble/copyright" &&
+        fail "the copyright file has lines that are neither a field nor a continuation (above)"
+    # Each release's entry keeps the signature of whoever made it.
+    gzip -dc "$build/unpacked/usr/share/doc/garble/changelog.gz" >"$build/changelog"
+    grep -qF "$maintainer" "$build/changelog" && fail "the changelog is signed by the packager"
+    [ "$(grep -c '^ -- .* <.*>  ' "$build/changelog")" = "$(grep -c '^garble (' "$build/changelog")" ] ||
+        fail "the changelog has an entry without a signature"
+    binary=$build/unpacked/usr/bin/garble
+    [ "$(field Architecture)" = "$elf_architecture" ] ||
+        fail "the .deb is labelled $(field Architecture), but its garble is for $elf_architecture"
+    readelf -d "$binary" >"$build/dynamic"
+    readelf -lW "$binary" >"$build/segments"
+    readelf -SW "$binary" >"$build/sections"
+    readelf --dyn-syms -W "$binary" >"$build/symbols"
+    # The C library, and on some machines the dynamic loader that the binary
+    # names as its interpreter, which is part of it (arm64 takes the stack
+    # protector's guard from there).
+    loader=$(sed -n 's|.*Requesting program interpreter: .*/\([^/]*\)\]$|\1|p' "$build/segments")
+    grep NEEDED "$build/dynamic" | sed 's/.*\[\(.*\)\]/\1/' >"$build/needed"
+    grep -qx libc.so.6 "$build/needed" || fail "the binary does not need libc.so.6: $(cat "$build/needed")"
+    grep -vx -e libc.so.6 -e "${loader:-libc.so.6}" "$build/needed" >"$build/needed-else" &&
+        fail "the binary needs more than the C library: $(cat "$build/needed-else")"
+    grep -q 'FLAGS_1.*PIE' "$build/dynamic" || fail "the binary is not position-independent"
+    grep -Eq 'BIND_NOW|FLAGS_1.*NOW' "$build/dynamic" || fail "the binary does not bind at once"
+    grep -q GNU_RELRO "$build/segments" || fail "the binary has no read-only relocations"
+    grep -q __stack_chk_fail "$build/symbols" || fail "the binary has no stack protector"
+    # FORTIFIED says whether the compiler can show fortified calls at all.
+    fortify=${10}
+    if [ "$fortify" = yes ]; then
+        grep -Eq '__[a-z]+_chk@' "$build/symbols" || fail "the binary calls no fortified functions"
+    fi
+    grep -Eq '\.symtab|\.comment' "$build/sections" && fail "the binary is not stripped of .symtab and .comment"
+    # Every hardening flag that the compiler takes is passed for garble's own
+    # sources: stack clash protection, and control-flow protection where the
+    # target has it (x86).
+    for flag in -fstack-clash-protection -fcf-protection; do
+        echo 'int main() {}' >"$build/flag.cpp"
+        "$5" "$flag" -c "$build/flag.cpp" -o "$build/flag.o" 2>/dev/null || continue
+        for source_file in src/main.cpp src/filter.cpp; do
+            grep -F "$source_file" "$build/compile_commands.json" | grep -q -- "$flag" ||
+                fail "$source_file is compiled without $flag, which the compiler takes"
+        done
+    done
+    # Debian's own check, where devscripts is here. Control-flow protection is
+    # not asked for: the toolchain's own start-up objects lack it.
+    if command -v hardening-check >/dev/null 2>&1; then
+        if [ "$fortify" = yes ]; then
+            hardening-check --nocfprotection "$binary" >"$build.log"
+        else
+            hardening-check --nocfprotection --nofortify "$binary" >"$build.log"
+        fi || fail "hardening-check: $(cat "$build.log")"
+    fi
+
+    # Installed-Size as dpkg-gencontrol counts it: over the package's tree
+    # before the control file and the md5sums are written, from a minimal
+    # debian/ of its own.
+    gencontrol=$build/gencontrol
+    mkdir -p "$gencontrol/debian"
+    dpkg-deb --raw-extract "$deb" "$gencontrol/tree"
+    rm "$gencontrol/tree/DEBIAN/control" "$gencontrol/tree/DEBIAN/md5sums"
+    printf 'Source: garble\nMaintainer: %s\n\nPackage: garble\nArchitecture: any\nDescription: garble\n garble\n' \
+        "$maintainer" >"$gencontrol/debian/control"
+    printf 'garble (%s) unstable; urgency=medium\n\n  * A release.\n\n -- %s  Thu, 01 Jan 1970 00:00:00 +0000\n' \
+        "$version" "$maintainer" >"$gencontrol/debian/changelog"
+    counted=$(cd "$gencontrol" && dpkg-gencontrol -Ptree -O -fdebian/files 2>"$build.log" |
+        sed -n 's/^Installed-Size: //p')
+    [ -n "$counted" ] || fail "dpkg-gencontrol did not count the tree: $(cat "$build.log")"
+    [ "$(field Installed-Size)" = "$counted" ] ||
+        fail "the .deb's Installed-Size is $(field Installed-Size), where dpkg-gencontrol counts $counted"
+fi
 
 # Owner and group 0, folders 0755, files 0755 or 0644, whatever the umask;
 # members in sorted order, all of SOURCE_DATE_EPOCH's time.
-tar --numeric-owner -tvzf "$build/garble-${version}-Linux.tar.gz" >"$build/tarball.list"
-dpkg-deb --fsys-tarfile "$deb" | tar --numeric-owner -tv >"$build/deb-members.list"
-for list in "$build/tarball.list" "$build/deb-members.list"; do
+tar --numeric-owner -tvzf "$build/$tarball" >"$build/tarball.list"
+lists=$build/tarball.list
+if [ -z "$no_deb" ]; then
+    dpkg-deb --fsys-tarfile "$deb" | tar --numeric-owner -tv >"$build/deb-members.list"
+    lists="$lists $build/deb-members.list"
+fi
+for list in $lists; do
     grep -Ev '^(drwxr-xr-x|-rwxr-xr-x|-rw-r--r--) 0/0 ' "$list" &&
         fail "$list: entries of another mode or owner (above)"
 done
-tar -tzf "$build/garble-${version}-Linux.tar.gz" | LC_ALL=C sort -c ||
+tar -tzf "$build/$tarball" | LC_ALL=C sort -c ||
     fail "the .tar.gz's members are not in sorted order"
 stamp=$(TZ=UTC0 date -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')
-for listing in "tar -tvz --full-time -f $build/garble-${version}-Linux.tar.gz" \
-    "dpkg-deb --fsys-tarfile $deb | tar -tv --full-time"; do
-    TZ=UTC0 sh -c "$listing" | awk -v stamp="$stamp" '$4 " " $5 != stamp' >"$build/odd-times"
+# Reads a listing of tar -tv --full-time.
+none_of_another_time() {
+    awk -v stamp="$stamp" '$4 " " $5 != stamp' >"$build/odd-times"
     [ -s "$build/odd-times" ] && fail "members of another time than $stamp: $(cat "$build/odd-times")"
-done
+    return 0
+}
+TZ=UTC0 tar -tvz --full-time -f "$build/$tarball" | none_of_another_time
+if [ -z "$no_deb" ]; then
+    dpkg-deb --fsys-tarfile "$deb" | TZ=UTC0 tar -tv --full-time | none_of_another_time
+fi
 
 # The same packages from another build: another path, longer, on tmpfs
 # where there is one, another umask, time zone and locale.
