@@ -40,6 +40,15 @@ cmake --build "$build" --target binary_tarball >"$work/tarball.log" 2>&1 ||
     fail "the binary tarball was not made: $(cat "$work/tarball.log")"
 tarball=$(find "$build" -maxdepth 1 -name "garble-$version-*.tar.gz")
 [ -n "$tarball" ] || fail "no .tar.gz was made"
+# On Linux, a garble not linked with glibc is the static musl build, whose
+# tarball says so in its name; glibc's does not.
+case $tarball in
+*-musl.tar.gz) named_for_musl=yes ;;
+*) named_for_musl=no ;;
+esac
+if [ "$(uname -s)" = Linux ] && [ "$named_for_musl" = "$3" ]; then
+    fail "$tarball is not named for the C library that garble is linked with"
+fi
 tar -tzf "$tarball" >"$work/tarball.list"
 for file in $installed_files; do
     grep -q "/$file\$" "$work/tarball.list" || fail "the .tar.gz lacks $file"
