@@ -17,7 +17,6 @@
 #endif
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -94,10 +93,10 @@ int main(int argc, char** argv)
         long signal = 0;
         if (!traced) {
             traced = ptrace(PTRACE_SETOPTIONS, child, nullptr,
-                         reinterpret_cast<void*>(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL)) == 0;
+                            reinterpret_cast<void*>(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL)) == 0;
         } else if (status >> 8 == (SIGTRAP | PTRACE_EVENT_EXIT << 8)) {
             peak_kib = std::max(kib_in_proc(child, "status", "VmHWM:"),
-                kib_in_proc(child, "smaps_rollup", "Rss:"));
+                                kib_in_proc(child, "smaps_rollup", "Rss:"));
         } else {
             signal = WSTOPSIG(status);
         }

@@ -150,7 +150,8 @@ protected:
         const std::string command = "localedef " + byte_order + "-i en_US -f ISO-8859-1 " +
                                     folder_ + "/" + name + " >/dev/null 2>&1";
         // With its sources here, localedef must make it.
-        ASSERT_EQ(std::system(command.c_str()), 0) << "localedef could not make the locale: " << command;
+        ASSERT_EQ(std::system(command.c_str()), 0)
+            << "localedef could not make the locale: " << command;
         // Only a locale that this C library reads, and in which bytes above
         // 0x7F are letters, can show anything. Asked in a child, which keeps
         // the C library's own copy of LOCPATH out of this process.
