@@ -21,19 +21,25 @@ skip_without_dpkg_dev() {
         fi
     done
 }
-# skip_without_deb TEST WHY_NO_DEB TARGET_ROOT skips the calling test,
-# saying why, where no .deb is made: where the build says so (WHY_NO_DEB:
-# not Linux, not glibc), where the target's root has no libc6, or where
-# dpkg's tools are missing.
-skip_without_deb() {
+# skip_without_packages TEST WHY_NO_PACKAGES TARGET_ROOT skips the calling
+# test, saying why, where the build says it makes no packages for these
+# tests (not Linux, not glibc). Otherwise it sets no_deb to why there is no
+# .deb (the target's root has no libc6), or to nothing where there is one,
+# which dpkg's tools are then needed for.
+skip_without_packages() {
     if [ -n "$2" ]; then
         echo "$1 skipped: $2"
         exit 77
     fi
-    why=$(no_libc6_in "$3")
-    if [ -n "$why" ]; then
-        echo "$1 skipped: $why"
+    no_deb=$(no_libc6_in "$3")
+    [ -n "$no_deb" ] || skip_without_dpkg_dev "$1"
+}
+# skip_without_deb TEST WHY_NO_PACKAGES TARGET_ROOT skips the calling test,
+# saying why, where no .deb is made, for any of those reasons.
+skip_without_deb() {
+    skip_without_packages "$@"
+    if [ -n "$no_deb" ]; then
+        echo "$1 skipped: $no_deb"
         exit 77
     fi
-    skip_without_dpkg_dev "$1"
 }

@@ -19,14 +19,9 @@ fail() {
 }
 # shellcheck source=packaging/tests/no_deb.sh disable=SC1091
 . "$(dirname "$0")/no_deb.sh"
-if [ -n "$9" ]; then
-    echo "package as another user skipped: $9"
-    exit 77
-fi
 # Where the target has no libc6, there is no .deb, and the tarballs alone
 # are compared.
-no_deb=$(no_libc6_in "${10}")
-[ -n "$no_deb" ] || skip_without_dpkg_dev "package as another user"
+skip_without_packages "package as another user" "$9" "${10}"
 if [ "$(id -u)" != 0 ]; then
     echo "package as another user skipped: only root can become another user here"
     exit 77

@@ -57,18 +57,10 @@ build=$2
 version=$3
 # shellcheck source=packaging/tests/no_deb.sh disable=SC1091
 . "$(dirname "$0")/no_deb.sh"
-if [ -n "${11}" ]; then
-    echo "package test skipped: ${11}"
-    exit 77
-fi
+skip_without_packages "package test" "${11}" "${12}"
 # Where the target has no libc6, the build makes no .deb, and the tarballs
 # alone are checked.
-no_deb=$(no_libc6_in "${12}")
-if [ -n "$no_deb" ]; then
-    echo "package test: the tarballs alone: $no_deb"
-else
-    skip_without_dpkg_dev "package test"
-fi
+[ -z "$no_deb" ] || echo "package test: the tarballs alone: $no_deb"
 
 # The umask that gave group-writable folders before; lintian checks this one.
 (umask 002 && make_packages "$build" "$4" "$5" "$6" "$7" "$8")
