@@ -5,8 +5,9 @@
 # owned by root, of modes 0755 and 0644, all of one time.
 #
 # Needs KIND, SOURCE_DIR, BUILD_DIR, NAME, VERSION, SYSTEM, MAINTAINER; for
-# a cross build's .deb, DEBIAN_ARCHITECTURE and the TARGET_ROOT that holds
-# the target's C library and its control files (cmake/make_target_root.cmake).
+# a cross build's .deb, its DEBIAN_ARCHITECTURE and the TARGET_ROOT that
+# holds the target's C library and its control files
+# (cmake/make_target_root.cmake). A native build has no TARGET_ROOT.
 
 include(${SOURCE_DIR}/cmake/run_command.cmake)
 
@@ -73,7 +74,7 @@ elseif(KIND STREQUAL "deb")
     # in a package built beside this one.
     set(for_target "")
     set(target_libraries "")
-    if(DEBIAN_ARCHITECTURE)
+    if(TARGET_ROOT)
         if(NOT EXISTS ${TARGET_ROOT}/DEBIAN/symbols)
             message(FATAL_ERROR "The .deb for ${DEBIAN_ARCHITECTURE} needs its C library's "
                 "package unpacked in ${TARGET_ROOT} (cmake/make_target_root.cmake), "

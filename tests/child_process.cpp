@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: BSD-2-Clause
 #include "child_process.hpp"
 
-#include "pseudo_terminal.hpp"
-
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -268,9 +266,10 @@ std::string stdbuf_missing()
     // A cross build knows where the target's stdbuf library is, or why
     // there is none.
     if (*STDBUF_MISSING != '\0')
-        return STDBUF_MISSING;
+        return skip_because(STDBUF_MISSING_KIND, STDBUF_MISSING);
     if (!on_path("stdbuf"))
-        return "no stdbuf here to set garble's buffering (GNU coreutils has it)";
+        return skip_because(skip_kind::tool,
+                            "no stdbuf here to set garble's buffering (apt-get install coreutils)");
     return {};
 }
 
@@ -283,39 +282,8 @@ std::vector<std::string> with_stream_setup(const std::vector<std::string>& setti
 
 std::string stream_setup_missing()
 {
-    const auto run = run_garble("", {.tracer = with_stream_setup({"STREAM_SETUP_SAY_LOADED=1"})});
-    const bool loaded = run.errors == "stream setup loaded\n";
-#ifdef GARBLE_LINKED_STATICALLY
-    EXPECT_FALSE(loaded) << "the build links garble statically, yet it took a preloaded library";
-    return "garble is linked statically, so no library can be preloaded into it";
-#else
-    EXPECT_TRUE(loaded) << "garble did not take the preloaded library: " << run.errors;
-#if defined(__GLIBC__)
-    // The stand-in for a C library that sends at exit what a failed write
-    // kept must itself work, here in a program of the tests' own, built for
-    // garble's machine, that fails as most do (and is given garble's path
-    // as its argument).
-    const auto failed = run_garble(
-        "",
-        {.tracer = with_stream_setup({"STREAM_SETUP_SEND_AT_FAILED_EXIT=<sent>", FAILING_PATH})});
-    EXPECT_EQ(failed.output, "<sent>") << "the preloaded library sent nothing at a failed exit";
-#endif
-    // isatty says no when told to, of a descriptor that is a terminal, and
-    // yes when not told.
-    const pseudo_terminal opened = open_terminal();
-    const auto asks_isatty = [&](const std::string& setting) {
-        const pid_t child = spawn(with_stream_setup({setting, IS_TERMINAL_PATH}),
-                                  {opened.device, opened.device, opened.device});
-        child_result ended;
-        wait_for(child, ended);
-        return ended.exit_status;
-    };
-    EXPECT_EQ(asks_isatty("STREAM_SETUP_NO_TERMINAL=0"), 0)
-        << "under the preloaded library, isatty does not take a terminal for one";
-    EXPECT_EQ(asks_isatty("STREAM_SETUP_NO_TERMINAL=1"), 1)
-        << "the preloaded library's isatty did not say no when told to";
-    close(opened.device);
-    close(opened.terminal);
-    return loaded ? "" : "the preloaded library was not loaded";
-#endif
+    if (GARBLE_LINKED_STATICALLY)
+        return skip_because(skip_kind::system,
+                            "garble is linked statically, so no library can be preloaded into it");
+    return {};
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-2-Clause
 #pragma once
 
+#include "skip.hpp"
+
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -70,7 +72,8 @@ void wait_for(pid_t child, child_result& result);
 // Whether a program of this name is on PATH.
 bool on_path(std::string_view program);
 
-// Why stdbuf cannot set garble's buffering here, or an empty string.
+// Why stdbuf cannot set garble's buffering here, as a skip's reason, or an
+// empty string.
 std::string stdbuf_missing();
 
 // The command that starts garble with the tests' library preloaded, which
@@ -78,7 +81,7 @@ std::string stdbuf_missing();
 // tests/stream_setup.cpp (NAME=value) say.
 std::vector<std::string> with_stream_setup(const std::vector<std::string>& settings);
 
-// Why that library cannot be preloaded into garble, or an empty string. A
-// garble that the build links statically must take no preload, and any
-// other must take it, or the calling test fails.
+// Why that library cannot be preloaded into garble, as a skip's reason, or
+// an empty string: a garble that the build links statically takes none
+// (tests/stream_setup_test.cpp sees that each garble does as this says).
 std::string stream_setup_missing();

@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         if (access("/dev/full", W_OK) != 0)
-            GTEST_SKIP() << "this system has no /dev/full";
+            GTEST_SKIP() << skip_because(skip_kind::system, "this system has no /dev/full");
     }
 };
 
@@ -203,7 +203,7 @@ TEST(WriteError, AFlushThatFailsBehindTheLoopIsFoundAndNothingFollowsIt)
         {"a line feed after the failure", {"ab\ncd", "ef\ngh", "ij"}, false, 2},
         {"a carriage return after the failure", {"ab\rcd", "ef\rgh", "ij"}, false, 2},
         {"input that ends with no line end after the failure", {"abc", "de"}, false, 3},
-        {"an unbuffered input", {"a", "b", "c"}, true, flushes_output_before_reading() ? 2 : 4},
+        {"an unbuffered input", {"a", "b", "c"}, true, flushes_output_before_reading ? 2 : 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

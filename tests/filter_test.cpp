@@ -133,12 +133,15 @@ protected:
     void SetUp() override
     {
         if (!on_path("localedef"))
-            GTEST_SKIP() << "no localedef here to make an ISO-8859-1 locale";
+            GTEST_SKIP() << skip_because(skip_kind::tool, "no localedef here to make an ISO-8859-1 "
+                                                          "locale (apt-get install libc-bin)");
         // What localedef makes the locale from: Debian's locales package
         // has the sources, which its C library's package lacks.
         if (access(locale_source, R_OK) != 0)
-            GTEST_SKIP() << "no " << locale_source
-                         << " for localedef to make the locale from (apt-get install locales)";
+            GTEST_SKIP() << skip_because(skip_kind::tool,
+                                         "no " + std::string(locale_source) +
+                                             " for localedef to make the locale from "
+                                             "(apt-get install locales)");
         char folder[] = "/tmp/garble-locale-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr) << std::strerror(errno);
         folder_ = folder;
@@ -169,7 +172,8 @@ protected:
         ASSERT_EQ(asked.exit_status, 0) << "glibc refused the locale that " << command << " made";
 #else
         if (asked.exit_status != 0)
-            GTEST_SKIP() << "this C library takes no ISO-8859-1 locale from LOCPATH";
+            GTEST_SKIP() << skip_because(skip_kind::c_library,
+                                         "this C library takes no ISO-8859-1 locale from LOCPATH");
 #endif
     }
     void TearDown() override

@@ -7,18 +7,17 @@
 # for FreeBSD holds the program, its page and its licence.
 # usage: freebsd_binaries_test.sh READELF ELFEDIT OBJCOPY BUILD_DIR GARBLE TEST_PROGRAM PACKAGE_NAME
 set -eu
+test_name="freebsd binaries"
+# shellcheck source=tests/lib.sh
+. "$(dirname "$0")/lib.sh"
 readelf=$1
 elfedit=$2
 objcopy=$3
 shift 2
 build=$2
 garble=$3
-fail() {
-    echo "freebsd binaries: $*" >&2
-    exit 1
-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_scratch
+work=$scratch
 
 # Libraries of FreeBSD's base system that a C++ program may need.
 base_libraries='libc.so.7 libthr.so.3 libm.so.5 libcxxrt.so.1 libc++.so.1 libgcc_s.so.1'

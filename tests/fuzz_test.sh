@@ -5,7 +5,10 @@
 # directory, to be copied into the corpus as a regression case.
 # usage: fuzz_test.sh FUZZER CORPUS_DIR SECONDS ARTIFACT_DIR
 set -eu
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+test_name="fuzz"
+# shellcheck source=tests/lib.sh
+. "$(dirname "$0")/lib.sh"
+make_scratch
+work=$scratch
 mkdir -p "$4"
 "$1" -max_total_time="$3" -print_final_stats=1 -artifact_prefix="$4/" "$work" "$2"

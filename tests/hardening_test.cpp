@@ -2,6 +2,8 @@
 // The hardening that the build gives garble, as the compiler sees it: the
 // tests are compiled with the same options.
 
+#include "skip.hpp"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -9,7 +11,8 @@ namespace {
 TEST(Hardening, FortifiesAtTheHighestLevelTheCompilerOffers)
 {
 #if !defined(__OPTIMIZE__)
-    GTEST_SKIP() << "an unoptimised build has no checked calls, and asks for none";
+    GTEST_SKIP() << skip_because(skip_kind::system,
+                                 "an unoptimised build has no checked calls, and asks for none");
 #elif !defined(_FORTIFY_SOURCE)
     FAIL() << "an optimised build without _FORTIFY_SOURCE";
 #elif defined(__has_builtin) && __has_builtin(__builtin_dynamic_object_size)

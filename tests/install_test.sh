@@ -6,15 +6,13 @@
 # rest where there are none of them.
 # usage: install_test.sh BUILD_DIR VERSION LINKS_GLIBC
 set -eu
+test_name="install test"
+# shellcheck source=tests/lib.sh
+. "$(dirname "$0")/lib.sh"
 build=$1
 version=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-    echo "install test: $*" >&2
-    exit 1
-}
-has() { command -v "$1" >/dev/null 2>&1; }
+make_scratch
+work=$scratch
 
 installed_files='bin/garble share/man/man1/garble.1.gz share/doc/garble/copyright'
 
@@ -26,7 +24,10 @@ done
 [ ! -e "$work/stage/usr/local/share/doc/garble/changelog.gz" ] ||
     fail "the Debian changelog, which only the .deb carries, was installed"
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
+# The folders it makes are 0755, not group-writable under umask 002.
+(umask 002 && cmake --install "$build" --prefix "$work/prefix" >/dev/null)
+find "$work/prefix" -type d ! -perm 0755 >"$work/odd-folders"
+[ -s "$work/odd-folders" ] && fail "installed folders of another mode than 0755: $(cat "$work/odd-folders")"
 installed=$work/prefix/bin/garble
 sample='Hi, you!
 A second line, with more letters.
@@ -72,15 +73,11 @@ if has mandoc; then
     linted=yes
 fi
 if [ "$linted" = no ]; then
-    echo "install test: the page not linted or rendered: neither groff nor mandoc is here (apt-get install groff-base or mandoc)"
-    exit 77
+    skip tool "the page not linted or rendered: neither groff nor mandoc is here (apt-get install groff-base or mandoc)"
 fi
 
 # Rendered by man as its users read it: a path with a slash is a file.
-if ! has man; then
-    echo "install test: the page not rendered: no man is here (apt-get install man-db)"
-    exit 77
-fi
+has man || skip tool "the page not rendered: no man is here (apt-get install man-db)"
 MANWIDTH=80 man "$work/prefix/share/man/man1/garble.1.gz" >"$work/page.bold" 2>"$work/man.errors" ||
     fail "man failed: $(cat "$work/man.errors")"
 # Some men mark bold and underlined text by overstriking, even into a file.

@@ -6,6 +6,9 @@
 # usage: memcheck_test.sh GARBLE CORPUS_DIR FAULTY VALGRIND [VALGRIND_OPTION...]
 # (VALGRIND: the command, or the path of the target's own in a cross build)
 set -eu
+test_name="memcheck"
+# shellcheck source=tests/lib.sh
+. "$(dirname "$0")/lib.sh"
 garble=$1
 corpus=$2
 faulty=$3
@@ -13,13 +16,12 @@ valgrind=$4
 shift 4
 if ! command -v "$valgrind" >/dev/null 2>&1; then
     case $valgrind in
-    */*) echo "memcheck skipped: no valgrind at $valgrind: Debian has no valgrind for this machine" ;;
-    *) echo "memcheck skipped: valgrind is not installed (apt-get install valgrind)" ;;
+    */*) skip debian "no valgrind at $valgrind: Debian has no valgrind for this machine" ;;
+    *) skip tool "valgrind is not installed (apt-get install valgrind)" ;;
     esac
-    exit 77
 fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_scratch
+work=$scratch
 cat "$corpus"/* "$corpus"/* >"$work/input"
 memcheck() {
     "$valgrind" --tool=memcheck --error-exitcode=1 --leak-check=full \

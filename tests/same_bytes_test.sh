@@ -6,17 +6,15 @@
 # and a megabyte of random bytes, new on every run.
 # usage: same_bytes_test.sh REFERENCE_GARBLE GARBLE CORPUS_DIR WORK_DIR
 set -eu
+test_name="same bytes"
+# shellcheck source=tests/lib.sh
+. "$(dirname "$0")/lib.sh"
 reference=$1
 garble=$2
 work=$4
-fail() {
-    echo "same bytes: $*" >&2
-    exit 1
-}
 if [ ! -x "$reference" ]; then
-    echo "same bytes skipped: no x86-64 garble at $reference to compare with" \
+    skip tool "no x86-64 garble at $reference to compare with" \
         "(cmake --workflow --preset release makes it)"
-    exit 77
 fi
 # The reference must be what it is taken for, or the test shows nothing;
 # the check must refuse the garble under test, built for another machine.

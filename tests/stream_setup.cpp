@@ -41,7 +41,7 @@ void set_buffering(std::FILE* stream, const char* variable, char* own_buffer)
     std::setvbuf(stream, own_buffer, mode, length < 64 ? length : 64);
 }
 
-#if defined(__GLIBC__)
+#if defined(GARBLE_C_LIBRARY_GLIBC)
 // Standard output as it was at start, which a program may close before it
 // exits.
 int output_at_start = -1;
@@ -59,7 +59,7 @@ void send_at_failed_exit(int status, void* text)
         std::fputs("stream setup loaded\n", stderr);
     set_buffering(stdin, "STREAM_SETUP_STDIN", input_buffer);
     set_buffering(stdout, "STREAM_SETUP_STDOUT", output_buffer);
-#if defined(__GLIBC__)
+#if defined(GARBLE_C_LIBRARY_GLIBC)
     if (char* text = std::getenv("STREAM_SETUP_SEND_AT_FAILED_EXIT")) {
         output_at_start = dup(STDOUT_FILENO);
         on_exit(send_at_failed_exit, text);

@@ -106,10 +106,10 @@ std::vector<std::string> strace(std::vector<std::string> options, const std::str
 std::string strace_missing()
 {
     if (!on_path("strace"))
-        return "strace is not installed (apt-get install strace)";
+        return skip_because(skip_kind::tool, "strace is not installed (apt-get install strace)");
     const auto run = run_garble("", {.tracer = strace({}, "/dev/null")});
     if (run.exit_status != 0)
-        return "strace cannot trace here: " + run.errors;
+        return skip_because(skip_kind::system, "strace cannot trace here: " + run.errors);
     return {};
 }
 
@@ -364,8 +364,8 @@ const buffering stdbuf_unbuffered_input{"stdbuf -i0 -oL", {"stdbuf", "-i0", "-oL
     do {                                                                                           \
         if (const auto why = strace_missing(); !why.empty())                                       \
             GTEST_SKIP() << why;                                                                   \
-        if (!flushes_output_before_reading())                                                      \
-            GTEST_SKIP() << "this C library never sends out output on its own before a read";      \
+        if (!flushes_output_before_reading)                                                        \
+            GTEST_SKIP() << no_flush_before_reading;                                               \
     } while (false)
 
 TEST(SystemCallFault, AFlushBeforeAnUnbufferedReadFails)

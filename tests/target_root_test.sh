@@ -11,14 +11,13 @@
 # usage: target_root_test.sh ROOT DEBIAN_ARCHITECTURE QEMU_MACHINE GARBLE
 # (QEMU_MACHINE empty where the target's programs run natively)
 set -eu
+test_name="target root"
+# shellcheck source=tests/lib.sh
+. "$(dirname "$0")/lib.sh"
 root=$1
 architecture=$2
 qemu=$3
 garble=$4
-fail() {
-    echo "target root: $*" >&2
-    exit 1
-}
 [ -d "$root" ] || fail "no root at $root (cmake -DTOOLCHAIN=… -P cmake/make_target_root.cmake)"
 
 # Says what is wrong with the folder as the root of garble's machine: each
@@ -58,8 +57,8 @@ if apt-cache show "libc6:$architecture" >/dev/null 2>&1; then
     debian_has_packages=yes
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_scratch
+work=$scratch
 mkdir -p "$work/bad/lib" "$work/bad/etc"
 : >"$work/bad/etc/inside"
 ln -s /etc/passwd "$work/bad/lib/outside"

@@ -146,8 +146,9 @@ int open_refusing_output(const pseudo_terminal& opened)
     return refused ? output : -1;
 }
 
-const char* const stopped_output_held =
-    "this system's terminals hold output while it is stopped, so no write to one fails";
+const std::string stopped_output_held = skip_because(
+    skip_kind::system,
+    "this system's terminals hold output while it is stopped, so no write to one fails");
 
 // How many write calls the process has made, refused ones included, from
 // Linux's /proc/PID/io; -1 where that cannot be read.
@@ -205,13 +206,9 @@ struct stopped_output_case {
     std::string shown; // what reaches the screen, filler_mark for a filler
 };
 
-const char* const no_flush_before_reading =
-    "this C library sends out line-buffered output only when a line ends or the buffer fills, "
-    "never before a read, so no write fails behind garble's back";
-
 TEST(Terminal, OutputRefusedByAStoppedTerminalIsReported)
 {
-    if (!flushes_output_before_reading())
+    if (!flushes_output_before_reading)
         GTEST_SKIP() << no_flush_before_reading;
     pseudo_terminal opened = open_terminal();
     const std::string stop(1, static_cast<char>(opened.modes.c_cc[VSTOP]));
@@ -261,7 +258,8 @@ TEST(Terminal, OutputRefusedByAStoppedTerminalIsReported)
             for (std::size_t part = 0; part < c.parts.size(); ++part) {
                 if (part > 0 && !wait_for_write(child, static_cast<long>(part))) {
                     kill(child, SIGKILL);
-                    GTEST_SKIP() << "no /proc/PID/io here to count garble's writes";
+                    GTEST_SKIP() << skip_because(skip_kind::system,
+                                                 "no /proc/PID/io here to count garble's writes");
                 }
                 type(opened.terminal, c.parts[part]);
             }
@@ -283,7 +281,7 @@ TEST(Terminal, OutputRefusedBehindAnUnbufferedPipeIsReported)
 {
     if (const auto why = stdbuf_missing(); !why.empty())
         GTEST_SKIP() << why;
-    if (!flushes_output_before_reading())
+    if (!flushes_output_before_reading)
         GTEST_SKIP() << no_flush_before_reading;
     const pseudo_terminal opened = open_terminal();
     const int output = open_refusing_output(opened);
@@ -302,7 +300,8 @@ TEST(Terminal, OutputRefusedBehindAnUnbufferedPipeIsReported)
     ASSERT_EQ(write(input.write, "abc", 3), 3);
     if (!wait_for_write(child, 1)) {
         kill(child, SIGKILL);
-        GTEST_SKIP() << "no /proc/PID/io here to count garble's writes";
+        GTEST_SKIP() << skip_because(skip_kind::system,
+                                     "no /proc/PID/io here to count garble's writes");
     }
     tcflow(opened.device, TCOON);
     // A garble that read on after the refused flush would take these.
@@ -322,7 +321,7 @@ TEST(Terminal, AFailedFlushIntoALineBufferedPipeStopsTheRunAtOnce)
 {
     if (const auto why = stdbuf_missing(); !why.empty())
         GTEST_SKIP() << why;
-    if (!flushes_output_before_reading())
+    if (!flushes_output_before_reading)
         GTEST_SKIP() << no_flush_before_reading;
     const pseudo_terminal opened = open_terminal();
     const std::string end_of_file(1, static_cast<char>(opened.modes.c_cc[VEOF]));
@@ -337,7 +336,8 @@ TEST(Terminal, AFailedFlushIntoALineBufferedPipeStopsTheRunAtOnce)
     type(opened.terminal, "abc" + end_of_file);
     if (!wait_for_write(child, 1)) {
         kill(child, SIGKILL);
-        GTEST_SKIP() << "no /proc/PID/io here to count garble's writes";
+        GTEST_SKIP() << skip_because(skip_kind::system,
+                                     "no /proc/PID/io here to count garble's writes");
     }
     type(opened.terminal, "de" + end_of_file);
     expect_write_error(

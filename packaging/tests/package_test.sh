@@ -2,68 +2,39 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # Builds garble as a Debian packager would (tests off, a maintainer given)
 # with the compiler and flags of the build under test, makes the packages
-# as packaging/README.md says, and checks the binary tarball's name and
-# members and the .deb: its files, its control fields, and its binary's
-# hardening and libraries. Then builds them all again in a longer path (on
-# tmpfs where there is one), under another umask, time zone and locale:
-# every package must come out the same to the byte, and so under umasks
-# 027 and 077. Last, configuring must refuse a changelog that does not
-# begin with this version. Skipped for another build than glibc's, and
-# where dpkg's tools for the .deb are missing; where the target's root
-# holds no libc6 to depend on, there is no .deb, and the tarballs alone
-# are checked. The source tarball is made and compared where the sources
-# are a git checkout.
-# usage: package_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS TOOLCHAIN ARCHITECTURE FORTIFIED WHY_NO_DEB TARGET_ROOT
-# (TOOLCHAIN: the toolchain file of a cross build, or empty; ARCHITECTURE:
-# Debian's name of the machine the build is for; WHY_NO_DEB empty where the
-# build makes the .deb; TARGET_ROOT: a cross build's root of the target's
-# packages, or empty)
+# as packaging/README.md says, and checks the binary tarball's name, top
+# folder and members and the .deb: its files, its control fields, its
+# copyright file, and its binary's hardening and libraries. Then builds
+# them all again in a longer path (on tmpfs where there is one), under
+# umask 077 where the first was under 002, in another time zone and
+# locale: every package must come out the same to the byte. Without
+# SOURCE_DATE_EPOCH, the binary tarball's members carry the time of the
+# newest changelog entry. Last, configuring must refuse a changelog that
+# does not begin with this version. Skipped for another build than
+# glibc's, and where dpkg's tools for the .deb are missing; where the
+# target's root holds no libc6 to depend on, there is no .deb, and the
+# tarballs alone are checked. The source tarball is made and compared
+# where the sources are a git checkout.
+# usage: package_test.sh SETTINGS (written by packaging/tests/CMakeLists.txt)
+# The settings come from the file that packaging/tests/packages.sh sources.
+# shellcheck disable=SC2154
 set -eu
-fail() {
-    echo "package test: $*" >&2
-    exit 1
-}
-maintainer='garble tests <tests@example.invalid>'
-# A fixed time later than any build: the staged files are older than it,
-# so only the packaging's own setting of their time makes two builds alike.
-SOURCE_DATE_EPOCH=4102444800
-export SOURCE_DATE_EPOCH
-
-# The packager's build and its packages, in folder $1, with generator,
-# compiler, its flags, the linker's flags and the toolchain file from $2 to
-# $6, of the sources in $source.
-make_packages() {
-    rm -rf "$1"
-    mkdir -p "$1"
-    cmake -S "$source" -B "$1" -G "$2" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-        -DCMAKE_EXPORT_COMPILE_COMMANDS=ON ${6:+-DCMAKE_TOOLCHAIN_FILE="$6"} \
-        -DGARBLE_MAINTAINER="$maintainer" -DCMAKE_CXX_COMPILER="$3" -DCMAKE_CXX_FLAGS="$4" \
-        -DCMAKE_EXE_LINKER_FLAGS="$5" >"$1.log" 2>&1 || fail "configure failed: $(cat "$1.log")"
-    cmake --build "$1" >"$1.log" 2>&1 || fail "build failed: $(cat "$1.log")"
-    cmake --build "$1" --target packages >"$1.log" 2>&1 ||
-        fail "making the packages failed: $(cat "$1.log")"
-}
-# For package_as_user_test.sh, to build the packages alone:
-# package_test.sh --make-packages SOURCE_DIR BUILD_DIR GENERATOR CXX CXXFLAGS LDFLAGS TOOLCHAIN
-if [ "$1" = --make-packages ]; then
-    source=$2
-    shift 2
-    make_packages "$@"
-    exit 0
-fi
-
-source=$1
-build=$2
-version=$3
-# shellcheck source=packaging/tests/no_deb.sh disable=SC1091
-. "$(dirname "$0")/no_deb.sh"
-skip_without_packages "package test" "${11}" "${12}"
+test_name="package test"
+# shellcheck source=tests/lib.sh
+. "$(dirname "$0")/../../tests/lib.sh"
+settings=$1
+# shellcheck source=packaging/tests/packages.sh
+. "$(dirname "$0")/packages.sh"
+skip_without_packages
 # Where the target has no libc6, the build makes no .deb, and the tarballs
 # alone are checked.
 [ -z "$no_deb" ] || echo "package test: the tarballs alone: $no_deb"
-
-# The umask that gave group-writable folders before; lintian checks this one.
-(umask 002 && make_packages "$build" "$4" "$5" "$6" "$7" "$8")
+source=$source_dir
+build=$package_build
+make_scratch
+# The umask that gave group-writable folders before; lintian checks this
+# build's .deb.
+(umask 002 && make_packages "$build")
 # With the tests off, the build makes garble alone.
 for tool in make_input straightforward_loop garble_tests; do
     [ -z "$(find "$build" -name "$tool" -type f)" ] || fail "a build without tests made $tool"
@@ -74,6 +45,8 @@ grep -qi gtest "$build/CMakeCache.txt" && fail "a build without tests looked for
 # processor, the word size, the byte order and, for 32-bit ARM, the
 # floating-point ABI; by Debian's name, for the .deb, and by uname -m's
 # there, for the tarball. Another is a failure to mend here, not a pass.
+# The table is kept apart from the presets' list of machines on purpose:
+# it checks what the build made, not what the build was told.
 readelf -h "$build/garble" >"$build/header"
 header_field() { sed -n "s/^ *$1: *//p" "$build/header"; }
 case "$(header_field Machine)/$(header_field Class)/$(header_field Data)" in
@@ -111,9 +84,9 @@ else
         fail "not one .deb was made: $deb"
     fi
     field() { dpkg-deb -f "$deb" "$1"; }
-    [ "$(field Architecture)" = "$9" ] ||
-        fail "the .deb is for $(field Architecture), where the build under test is for $9"
-    deb_name=garble_${version}_$9.deb
+    [ "$(field Architecture)" = "$debian_architecture" ] ||
+        fail "the .deb is for $(field Architecture), where the build under test is for $debian_architecture"
+    deb_name=garble_${version}_$debian_architecture.deb
     [ "$deb" = "$build/$deb_name" ] || fail "the .deb is named $deb, not $deb_name"
     packages="$deb_name $packages"
     dpkg-deb -c "$deb" >"$build/deb.list"
@@ -139,8 +112,13 @@ else
     }
     printf 'Files: *\nLicense: BSD-2-Clause\nRedistribution and use\n' >"$build/unindented"
     not_deb822 "$build/unindented" >/dev/null || fail "the copyright check took a licence that is not indented"
-    not_deb822 "$build/unpacked/usr/share/doc/garble/copyright" &&
+    copyright=$build/unpacked/usr/share/doc/garble/copyright
+    not_deb822 "$copyright" &&
         fail "the copyright file has lines that are neither a field nor a continuation (above)"
+    # Its License field holds LICENSE's terms, each blank line a lone dot.
+    sed -n '/^License:/,$ { /^License:/d; s/^ //; s/^\.$//; p; }' "$copyright" >"$build/licence"
+    sed '1,/^Copyright (c)/d' "$source/LICENSE" | sed '1{/^$/d;}' | cmp -s - "$build/licence" ||
+        fail "the copyright file's License field is not LICENSE's terms: $(cat "$build/licence")"
     # Each release's entry keeps the signature of whoever made it.
     gzip -dc "$build/unpacked/usr/share/doc/garble/changelog.gz" >"$build/changelog"
     grep -qF "$maintainer" "$build/changelog" && fail "the changelog is signed by the packager"
@@ -165,9 +143,8 @@ else
     grep -Eq 'BIND_NOW|FLAGS_1.*NOW' "$build/dynamic" || fail "the binary does not bind at once"
     grep -q GNU_RELRO "$build/segments" || fail "the binary has no read-only relocations"
     grep -q __stack_chk_fail "$build/symbols" || fail "the binary has no stack protector"
-    # FORTIFIED says whether the compiler can show fortified calls at all.
-    fortify=${10}
-    if [ "$fortify" = yes ]; then
+    # Whether the compiler can show fortified calls at all.
+    if [ "$fortified_calls" = yes ]; then
         grep -Eq '__[a-z]+_chk@' "$build/symbols" || fail "the binary calls no fortified functions"
     fi
     grep -Eq '\.symtab|\.comment' "$build/sections" && fail "the binary is not stripped of .symtab and .comment"
@@ -176,7 +153,7 @@ else
     # target has it (x86).
     for flag in -fstack-clash-protection -fcf-protection; do
         echo 'int main() {}' >"$build/flag.cpp"
-        "$5" "$flag" -c "$build/flag.cpp" -o "$build/flag.o" 2>/dev/null || continue
+        "$cxx_compiler" "$flag" -c "$build/flag.cpp" -o "$build/flag.o" 2>/dev/null || continue
         for source_file in src/main.cpp src/filter.cpp; do
             grep -F "$source_file" "$build/compile_commands.json" | grep -q -- "$flag" ||
                 fail "$source_file is compiled without $flag, which the compiler takes"
@@ -185,7 +162,7 @@ else
     # Debian's own check, where devscripts is here. Control-flow protection is
     # not asked for: the toolchain's own start-up objects lack it.
     if command -v hardening-check >/dev/null 2>&1; then
-        if [ "$fortify" = yes ]; then
+        if [ "$fortified_calls" = yes ]; then
             hardening-check --nocfprotection "$binary" >"$build.log"
         else
             hardening-check --nocfprotection --nofortify "$binary" >"$build.log"
@@ -222,8 +199,12 @@ for list in $lists; do
     grep -Ev '^(drwxr-xr-x|-rwxr-xr-x|-rw-r--r--) 0/0 ' "$list" &&
         fail "$list: entries of another mode or owner (above)"
 done
-tar -tzf "$build/$tarball" | LC_ALL=C sort -c ||
-    fail "the .tar.gz's members are not in sorted order"
+tar -tzf "$build/$tarball" >"$build/tarball.names"
+LC_ALL=C sort -c "$build/tarball.names" || fail "the .tar.gz's members are not in sorted order"
+# One folder holds the rest, named as the tarball is, which
+# tar --strip-components 1 relies on.
+grep -v "^${tarball%.tar.gz}/" "$build/tarball.names" >"$build/tarball.outside" &&
+    fail "members outside the folder ${tarball%.tar.gz}/: $(cat "$build/tarball.outside")"
 stamp=$(TZ=UTC0 date -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')
 # Reads a listing of tar -tv --full-time.
 none_of_another_time() {
@@ -237,40 +218,39 @@ if [ -z "$no_deb" ]; then
 fi
 
 # The same packages from another build: another path, longer, on tmpfs
-# where there is one, another umask, time zone and locale.
-scratch=${TMPDIR:-/tmp}
+# where there is one, another umask, time zone and locale. The build as
+# another user (package_as_user) is under umask 027; the packager's under
+# 022 is reprotest's, in .ci/run.
+second=$scratch
 if [ -d /dev/shm ] && [ -w /dev/shm ] && [ "$(df -P /dev/shm | awk 'NR == 2 { print $1 }')" = tmpfs ]; then
-    scratch=/dev/shm
+    second=$(mktemp -d /dev/shm/garble-package-XXXXXX)
+    trap 'rm -rf "$scratch" "$second"' EXIT
 else
     echo "package test: no tmpfs at /dev/shm, so the second build is on the same kind of file system"
 fi
-again=$(mktemp -d "$scratch/garble-package-XXXXXX")
-trap 'rm -rf "$again"' EXIT
-(umask 022 && TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 LANG=C.UTF-8 &&
-    export TZ LC_ALL LANG && make_packages "$again/a/second/build/in/a/longer/path" "$4" "$5" "$6" "$7" "$8")
+second=$second/a/second/build/in/a/longer/path
+(umask 077 && TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 LANG=C.UTF-8 &&
+    export TZ LC_ALL LANG && make_packages "$second")
+# The build's own files show the umask it had.
+[ "$(stat -c %a "$second/CMakeCache.txt")" = 600 ] || fail "the second build did not run under umask 077"
 for package in $packages; do
-    cmp "$build/$package" "$again/a/second/build/in/a/longer/path/$package" ||
+    cmp "$build/$package" "$second/$package" ||
         fail "$package differs between two builds of the same sources"
 done
-# And under the umasks that leave folders closed to the group or to all,
-# whose .debs lintian checks as well.
-for mask in 027 077; do
-    (umask $mask && make_packages "$build/umask-$mask" "$4" "$5" "$6" "$7" "$8")
-    # The build's own files show the umask it had.
-    mode=$(stat -c %a "$build/umask-$mask/CMakeCache.txt")
-    case $mask/$mode in
-    027/640 | 077/600) ;;
-    *) fail "the build under umask $mask made its files of mode $mode" ;;
-    esac
-    for package in $packages; do
-        cmp "$build/$package" "$build/umask-$mask/$package" ||
-            fail "$package differs when built under umask $mask"
-    done
-done
+
+# Without SOURCE_DATE_EPOCH, the members carry the newest changelog
+# entry's time; the tarball made so is set aside.
+mv "$build/$tarball" "$scratch/$tarball"
+(unset SOURCE_DATE_EPOCH && cmake --build "$build" --target binary_tarball >"$scratch/epoch.log" 2>&1) ||
+    fail "the tarball was not made without SOURCE_DATE_EPOCH: $(cat "$scratch/epoch.log")"
+released=$(sed -n 's/^ -- .*>  //p' "$source/packaging/changelog" | head -n 1)
+stamp=$(TZ=UTC0 date -d "$released" '+%Y-%m-%d %H:%M:%S')
+TZ=UTC0 tar -tvz --full-time -f "$build/$tarball" | none_of_another_time
+mv "$scratch/$tarball" "$build/$tarball"
 
 # Configuring refuses a changelog whose newest entry is not this version's,
 # even where an older entry is.
-refused=$again/refused
+refused=$scratch/refused
 mkdir -p "$refused/source"
 tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -C "$refused/source" -xf -
 changelog=$refused/source/packaging/changelog

@@ -4,28 +4,25 @@
 # source_tarball target, and checks it: exactly the files of the commit
 # checked out, in sorted order, owned by 0/0, of modes 0644, 0755 and
 # folders 0755, all of the commit's time. Made again from a copy of the
-# checkout in another path, it must be the same to the byte. Skipped where the sources
-# are not the top of a git checkout, such as an unpacked tarball: there is
-# no commit to make one of.
+# checkout in another path, it must be the same to the byte. Skipped where
+# the sources are not the top of a git checkout, such as an unpacked
+# tarball: there is no commit to make one of.
 # usage: source_tarball_test.sh SOURCE_DIR NAME-VERSION
 set -eu
+test_name="source tarball"
+# shellcheck source=tests/lib.sh
+. "$(dirname "$0")/../../tests/lib.sh"
 source=$1
 name=$2
-fail() {
-    echo "source tarball: $*" >&2
-    exit 1
-}
-if ! command -v git >/dev/null 2>&1; then
-    echo "source tarball skipped: git is not installed (apt-get install git)"
-    exit 77
+if ! has git; then
+    skip tool "git is not installed (apt-get install git)"
 fi
 top=$(git -C "$source" rev-parse --show-toplevel 2>/dev/null || true)
 if [ -z "$top" ] || [ "$(cd "$top" && pwd -P)" != "$(cd "$source" && pwd -P)" ]; then
-    echo "source tarball skipped: the sources are not the top of a git checkout"
-    exit 77
+    skip system "the sources are not the top of a git checkout"
 fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_scratch
+work=$scratch
 
 # The packager's way: configure with the tests off and make the target.
 make_tarball() {
@@ -48,11 +45,12 @@ fi
 
 # GNU tar lists the owner's number, the mode and the time in fixed columns.
 if tar --version 2>/dev/null | grep -q 'GNU tar'; then
-    tar --numeric-owner -tvzf "$tarball" >"$work/members"
+    TZ=UTC0 tar --numeric-owner --full-time -tvzf "$tarball" >"$work/members"
     awk '$1 !~ /^(drwxr-xr-x|-rwxr-xr-x|-rw-r--r--)$/ || $2 != "0/0"' "$work/members" >"$work/odd"
     [ -s "$work/odd" ] && fail "members of another mode or owner: $(cat "$work/odd")"
-    [ "$(awk '{ print $4, $5 }' "$work/members" | sort -u | wc -l)" -eq 1 ] ||
-        fail "its members do not all carry one time"
+    committed=$(TZ=UTC0 date -d "@$(git -C "$source" log -1 --format=%ct)" '+%Y-%m-%d %H:%M:%S')
+    awk -v committed="$committed" '$4 " " $5 != committed' "$work/members" >"$work/odd"
+    [ -s "$work/odd" ] && fail "members of another time than the commit's, $committed: $(cat "$work/odd")"
 else
     echo "source tarball: no GNU tar here to list owners by number; modes and owners not checked"
 fi

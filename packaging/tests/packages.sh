@@ -1,0 +1,59 @@
+# SPDX-License-Identifier: BSD-2-Clause
+# shellcheck shell=sh
+# Sourced by the package tests, after tests/lib.sh, with $settings the file
+# that packaging/tests/CMakeLists.txt writes (source_dir,
+# package_build, version, generator, cxx_compiler, cxx_flags, linker_flags,
+# toolchain_file, debian_architecture, fortified_calls, no_packages_kind,
+# no_packages_because, target_root):
+#
+#   make_packages FOLDER   the packager's build of $source_dir in FOLDER
+#                          (tests off, a maintainer of its own), with the
+#                          build's compiler, flags and toolchain file, and
+#                          its packages
+#   skip_without_packages  skips where the build makes no packages for
+#                          these tests; sets no_deb to why there is no .deb
+#                          (the target's root has no libc6), or to nothing
+#                          where there is one, for which dpkg's tools must
+#                          then be here
+#   skip_without_deb       skips where no .deb is made, for any reason
+
+# shellcheck disable=SC2154 source=/dev/null
+. "$settings"
+maintainer='garble tests <tests@example.invalid>'
+# A fixed time later than any build: the staged files are older than it,
+# so only the packaging's own setting of their time makes two builds alike.
+SOURCE_DATE_EPOCH=4102444800
+export SOURCE_DATE_EPOCH
+
+# shellcheck disable=SC2154
+make_packages() {
+    rm -rf "$1"
+    mkdir -p "$1"
+    cmake -S "$source_dir" -B "$1" -G "$generator" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+        -DCMAKE_EXPORT_COMPILE_COMMANDS=ON ${toolchain_file:+-DCMAKE_TOOLCHAIN_FILE="$toolchain_file"} \
+        -DGARBLE_MAINTAINER="$maintainer" -DCMAKE_CXX_COMPILER="$cxx_compiler" \
+        -DCMAKE_CXX_FLAGS="$cxx_flags" -DCMAKE_EXE_LINKER_FLAGS="$linker_flags" \
+        >"$1.log" 2>&1 || fail "configure failed: $(cat "$1.log")"
+    cmake --build "$1" >"$1.log" 2>&1 || fail "build failed: $(cat "$1.log")"
+    cmake --build "$1" --target packages >"$1.log" 2>&1 ||
+        fail "making the packages failed: $(cat "$1.log")"
+}
+
+# The target's root is read here, not taken on the build's word.
+# shellcheck disable=SC2154
+skip_without_packages() {
+    [ -z "$no_packages_because" ] || skip "$no_packages_kind" "$no_packages_because"
+    no_deb=
+    if [ -n "$target_root" ] && [ ! -f "$target_root/DEBIAN/symbols" ]; then
+        no_deb="no libc6 package in $target_root for the .deb to depend on: Debian has no libc6 for this machine (cmake/make_target_root.cmake)"
+        return
+    fi
+    for tool in dpkg-shlibdeps dpkg-gencontrol dpkg-deb; do
+        has "$tool" || skip tool "$tool is not installed (apt-get install dpkg-dev)"
+    done
+}
+
+skip_without_deb() {
+    skip_without_packages
+    [ -z "$no_deb" ] || skip debian "$no_deb"
+}
