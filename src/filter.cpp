@@ -2,12 +2,7 @@
 #include "filter.hpp"
 
 #include "letter_substitution.hpp"
-
-#if !defined(__FreeBSD__) && __has_include(<stdio_ext.h>)
-#include <stdio_ext.h>
-#else
-#include <unistd.h>
-#endif
+#include "stream_buffering.hpp"
 
 #include <array>
 #include <cctype>
@@ -27,7 +22,7 @@ struct byte_classes {
 
 // Asks the C library once per run rather than once per byte. garble never
 // selects a locale, so the letters are A to Z and a to z.
-byte_classes sort_bytes()
+byte_classes classify_bytes()
 {
     byte_classes classes{};
     for (int byte = 0; byte < 256; ++byte) {
@@ -67,22 +62,6 @@ int finish(std::FILE* input, std::FILE* output)
     return EXIT_SUCCESS;
 }
 
-// Whether output is line-buffered, asked of the stream after a write to
-// it: the C library settles the buffering at the first write. musl takes
-// standard output for line-buffered until its first write has asked the
-// terminal, so there the first line goes out at its end, CR or LF alike.
-bool line_buffered(std::FILE* output)
-{
-#if defined(__FreeBSD__)
-    return (output->_flags & __SLBF) != 0;
-#elif __has_include(<stdio_ext.h>)
-    return __flbf(output) != 0;
-#else
-    // Nothing tells: a terminal is line-buffered by default.
-    return isatty(fileno(output)) != 0;
-#endif
-}
-
 // A line-buffered output sends each line at its line feed. A terminal in
 // raw mode ends a typed line with a carriage return alone, and that line
 // is sent at once too; no C library sends it on its own (musl does not
@@ -109,7 +88,7 @@ bool put_carriage_return(std::FILE* output)
 // succeeded, or it would have been reported at once.
 template <bool after_every_read> int rewrite(std::FILE* input, std::FILE* output)
 {
-    const byte_classes classes = sort_bytes();
+    const byte_classes classes = classify_bytes();
     letter_substitution line;
     int byte;
     // One thread owns both streams, so the unlocked calls are safe; they
@@ -139,34 +118,6 @@ template <bool after_every_read> int rewrite(std::FILE* input, std::FILE* output
             return report_stream_error("write", errno);
     }
     return finish(input, output);
-}
-
-// Whether the C library may flush output on its own before it refills this
-// input, asked of the stream itself once its buffering is settled: the C
-// library decides it when it first fills the buffer (a terminal becomes
-// line-buffered then), whoever else has set it before.
-bool input_may_flush_output(std::FILE* input)
-{
-#if defined(GARBLE_NO_FLUSH_BEFORE_READING)
-    // The build found that this C library never does (musl, whose read
-    // streams all look line-buffered to __flbf).
-    (void)input;
-    return false;
-#elif defined(__FreeBSD__)
-    // FreeBSD's FILE is open, and its flags are part of the ABI: getc and
-    // putc are macros over them.
-    return (input->_flags & (__SLBF | __SNBF)) != 0;
-#elif __has_include(<stdio_ext.h>)
-    // glibc, and musl where the build could not run its probe. An
-    // unbuffered stream has a buffer of one byte (glibc) or none (musl); a
-    // fully buffered one as small is taken for it, which costs time, never
-    // bytes.
-    return __flbf(input) != 0 || __fbufsize(input) <= 1;
-#else
-    // Nothing tells: every input is treated as one that may flush.
-    (void)input;
-    return true;
-#endif
 }
 
 } // namespace
