@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // What garble's loop would be if written the obvious way: the locked stream
 // calls, the rules as the tests' model states them, and the filler's index
-// by %. The wall-time goals are set against it; its output is garble's.
+// by %. bench/run times garble against it; its output is garble's.
 #include "rules_model.hpp"
 
 #include <cstdio>
