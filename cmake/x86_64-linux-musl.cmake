@@ -28,10 +28,10 @@ endif()
 # handed the same folder, so that zig builds libc++ once for them all.
 if(NOT GARBLE_MUSL_FOLDER)
     set(GARBLE_MUSL_FOLDER ${CMAKE_BINARY_DIR}/debian-musl)
-    find_program(musl_gcc NAMES x86_64-linux-gnu-gcc gcc REQUIRED)
+    find_program(host_gcc NAMES x86_64-linux-gnu-gcc gcc REQUIRED)
     set(crt_files "")
     foreach(name crtbegin.o crtend.o crtbeginS.o crtendS.o)
-        execute_process(COMMAND ${musl_gcc} -print-file-name=${name}
+        execute_process(COMMAND ${host_gcc} -print-file-name=${name}
             OUTPUT_VARIABLE file OUTPUT_STRIP_TRAILING_WHITESPACE)
         list(APPEND crt_files ${file})
     endforeach()

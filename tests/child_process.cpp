@@ -123,7 +123,7 @@ pid_t spawn(const std::vector<std::string>& command, const standard_descriptors&
 
 pid_t spawn_garble(const standard_descriptors& descriptors, const child_setup& setup)
 {
-    std::vector<std::string> command = setup.tracer;
+    std::vector<std::string> command = setup.run_under;
     command.emplace_back(GARBLE_PATH);
     command.insert(command.end(), setup.arguments.begin(), setup.arguments.end());
     return spawn(command, descriptors, setup);

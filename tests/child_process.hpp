@@ -15,7 +15,7 @@
 struct child_setup {
     std::vector<std::string> arguments;   // after the program name
     std::vector<std::string> environment; // NAME=value, over the test's own
-    std::vector<std::string> tracer;      // a command to run garble under, found on PATH
+    std::vector<std::string> run_under;   // a command to run garble under, found on PATH
     std::string input_path;               // standard input opened from here
     std::string output_path;              // standard output opened here
     bool input_closed = false;
@@ -51,11 +51,11 @@ struct standard_descriptors {
 
 // Starts a command, its first word found on PATH, on those descriptors,
 // with the setup's environment over the test's and its signal dispositions
-// (the setup's tracer and arguments are garble's, and not used here).
+// (the setup's run_under and arguments are garble's, and not used here).
 pid_t spawn(const std::vector<std::string>& command, const standard_descriptors& descriptors,
             const child_setup& setup = {});
 
-// Starts garble on those descriptors, under the setup's tracer.
+// Starts garble on those descriptors, under the setup's run_under.
 pid_t spawn_garble(const standard_descriptors& descriptors, const child_setup& setup = {});
 
 struct pipe_ends {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-// How long a read of the keyboard side waits for more: long enough for a
+// How long a read of the user's side waits for more: long enough for a
 // loaded machine, as output held back until exit never comes.
 inline constexpr int line_timeout_ms = 20000;
 
@@ -15,7 +15,7 @@ inline constexpr int line_timeout_ms = 20000;
 // output, so the keyboard side reads exactly the bytes garble writes;
 // Control-S and Control-Q stop and restart output.
 struct pseudo_terminal {
-    int terminal = -1;
+    int user_side = -1;
     int device = -1;
     std::string device_path;
     termios modes{};
@@ -23,10 +23,10 @@ struct pseudo_terminal {
 
 pseudo_terminal open_terminal();
 
-// Reads from the keyboard side up to and including the byte end, or what
+// Reads from the user's side up to and including the byte end, or what
 // came before the time allowed ran out.
-std::string read_line(int terminal, char end = '\n');
+std::string read_line(int user_side, char end = '\n');
 // The same, up to count bytes.
-std::string read_bytes(int terminal, std::size_t count);
+std::string read_bytes(int user_side, std::size_t count);
 
-void type(int terminal, std::string_view keys);
+void type(int user_side, std::string_view keys);

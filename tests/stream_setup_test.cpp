@@ -14,7 +14,8 @@ namespace {
 
 TEST(StreamSetup, IsTakenExactlyWhereGarbleIsLinkedDynamically)
 {
-    const auto run = run_garble("", {.tracer = with_stream_setup({"STREAM_SETUP_SAY_LOADED=1"})});
+    const auto run =
+        run_garble("", {.run_under = with_stream_setup({"STREAM_SETUP_SAY_LOADED=1"})});
     const bool loaded = run.errors == "stream setup loaded\n";
     if (GARBLE_LINKED_STATICALLY) {
         EXPECT_FALSE(loaded)
@@ -29,9 +30,9 @@ TEST(StreamSetup, IsTakenExactlyWhereGarbleIsLinkedDynamically)
     // kept must itself work, here in a program of the tests' own, built for
     // garble's machine, that fails as most do (and is given garble's path
     // as its argument).
-    const auto failed = run_garble(
-        "",
-        {.tracer = with_stream_setup({"STREAM_SETUP_SEND_AT_FAILED_EXIT=<sent>", FAILING_PATH})});
+    const auto failed =
+        run_garble("", {.run_under = with_stream_setup(
+                            {"STREAM_SETUP_SEND_AT_FAILED_EXIT=<sent>", FAILING_PATH})});
     EXPECT_EQ(failed.output, "<sent>") << "the preloaded library sent nothing at a failed exit";
 #endif
     // isatty says no when told to, of a descriptor that is a terminal, and
@@ -49,7 +50,7 @@ TEST(StreamSetup, IsTakenExactlyWhereGarbleIsLinkedDynamically)
     EXPECT_EQ(asks_isatty("STREAM_SETUP_NO_TERMINAL=1"), 1)
         << "the preloaded library's isatty did not say no when told to";
     close(opened.device);
-    close(opened.terminal);
+    close(opened.user_side);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "child_process.hpp"
 #include "expected_output.hpp"
 #include "pseudo_terminal.hpp"
+#include "strace_log.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,48 +18,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace {
-
-// One system call of a traced run, as strace logs it:
-// name(descriptor, ...) = result. strace counts the calls of each name for
-// its faults apart in each personality of the processor, and an i386
-// garble started by an x86-64 command runs in another than its starter:
-// the counter is the name with the mode of the process that made the call.
-struct system_call {
-    std::string name;
-    int descriptor = -1;
-    long result = -1;
-    std::string counter;
-};
-
-std::vector<system_call> read_trace(const std::string& path)
-{
-    std::vector<system_call> calls;
-    std::ifstream log(path);
-    // strace logs a change of personality (told to, as strace() does) as
-    // "[ Process PID=N runs in 32 bit mode. ]"; it starts in its own.
-    std::string mode;
-    for (std::string line; std::getline(log, line);) {
-        if (const auto runs = line.find(" runs in ");
-            line.starts_with("[ Process PID=") && runs != std::string::npos) {
-            mode = line.substr(runs + 9, line.find(" mode.") - runs - 9);
-            continue;
-        }
-        const auto open = line.find('(');
-        const auto equals = line.rfind(" = ");
-        if (open == std::string::npos || equals == std::string::npos)
-            continue; // the exit line
-        const std::string name = line.substr(0, open);
-        calls.push_back({name, std::atoi(line.c_str() + open + 1),
-                         std::atol(line.c_str() + equals + 3), name + " in mode " + mode});
-    }
-    return calls;
-}
 
 class scratch_file {
 public:
@@ -83,44 +46,18 @@ private:
     std::string path_;
 };
 
-// The C library may write with writev (musl does) where others call write.
-const std::vector<std::string> traced_calls = {"-e", "trace=read,readv,write,writev,close"};
-
-// Whether a call is of a kind: read, write or close, in any of its forms.
-bool is_kind(const system_call& call, std::string_view kind)
-{
-    return call.name == kind || call.name == std::string(kind) + "v";
-}
-
-std::vector<std::string> strace(std::vector<std::string> options, const std::string& log_path)
-{
-    // Every message in the log, the change of personality among them,
-    // which strace leaves out of a log by default.
-    std::vector<std::string> command = {"strace", "-o", log_path, "--quiet=none"};
-    command.insert(command.end(), traced_calls.begin(), traced_calls.end());
-    command.insert(command.end(), options.begin(), options.end());
-    return command;
-}
-
-// Why strace cannot run garble here, or an empty string.
-std::string strace_missing()
-{
-    if (!on_path("strace"))
-        return skip_because(skip_kind::tool, "strace is not installed (apt-get install strace)");
-    const auto run = run_garble("", {.tracer = strace({}, "/dev/null")});
-    if (run.exit_status != 0)
-        return skip_because(skip_kind::system, "strace cannot trace here: " + run.errors);
-    return {};
-}
+// An error as strace names it and as errno tells it, written once.
+struct error_code {
+    std::string_view name;
+    int number;
+};
+#define ERROR_CODE(error) (error_code{#error, error})
 
 struct fault_case {
     std::string name;
-    std::string_view call;       // read, write or close
-    int descriptor;              // whose calls count: 0 for standard input, 1 for output
-    int nth;                     // the failing one among them
-    std::string_view error_name; // what it fails with, as strace names it
-    int error;                   // and as errno tells it
-    std::string_view stream;     // what the message blames: read or write
+    std::string_view call; // read (of input), write or close (of output)
+    int nth;               // the failing one among those calls
+    error_code error = ERROR_CODE(EIO);
     bool errors_to_output = false;
     // The read of input that follows the failing write fails too (EIO),
     // which leaves the write's reason lost.
@@ -146,13 +83,88 @@ std::vector<system_call> clean_run(const std::string& input_path, const std::str
 {
     const scratch_file log;
     const auto clean =
-        run_garble("", {.tracer = strace(buffering, log.path()), .input_path = input_path});
+        run_garble("", {.run_under = strace(buffering, log.path()), .input_path = input_path});
     if (clean.exit_status != 0 || clean.output != expected) {
         ADD_FAILURE() << "the run without faults went wrong: status " << clean.exit_status << ", "
                       << clean.errors << first_difference(clean.output, expected);
         return {};
     }
     return read_trace(log.path());
+}
+
+// What a case makes strace do, as found in the calls of the clean run, and
+// what must come of it.
+struct fault_plan {
+    std::vector<std::string> options; // for strace
+    std::string message;              // on standard error
+    std::size_t bytes_arrived = 0;    // of the expected output
+    std::size_t failing_call = 0;     // its index among the calls
+};
+
+fault_plan plan_fault(const std::vector<system_call>& calls, const fault_case& c)
+{
+    const int descriptor = c.call == "read" ? 0 : 1;
+    fault_plan plan;
+    plan.failing_call = next_call(calls, 0, c.call, descriptor);
+    for (int nth = 1; nth < c.nth && plan.failing_call < calls.size(); ++nth)
+        plan.failing_call = next_call(calls, plan.failing_call + 1, c.call, descriptor);
+    if (plan.failing_call == calls.size()) {
+        ADD_FAILURE() << "the clean run made fewer such calls";
+        return plan;
+    }
+    const std::size_t at = plan.failing_call;
+    plan.options = inject(calls, at, c.error.name);
+    plan.message = failure_message(c.call == "read" ? "read" : "write", c.error.number) + "\n";
+    plan.bytes_arrived =
+        c.call == "close" ? std::string::npos : bytes_before(calls, at, c.call, descriptor);
+    if (c.next_read_fails) {
+        const std::size_t read = next_call(calls, at + 1, "read", 0);
+        if (read == calls.size()) {
+            ADD_FAILURE() << "no read follows the write in the clean run";
+            return plan;
+        }
+        const auto fails = inject(calls, read, "EIO");
+        plan.options.insert(plan.options.end(), fails.begin(), fails.end());
+        plan.message = failure_message("write", 0) + "\n" + failure_message("read", EIO) + "\n";
+    }
+    if (c.flush_after_fails) {
+        // The next write to output is the flush, in the faulted run the
+        // first call of its name after the failed read.
+        const std::size_t write = next_call(calls, at + 1, "write", 1);
+        if (write == calls.size()) {
+            ADD_FAILURE() << "no write follows the read in the clean run";
+            return plan;
+        }
+        const auto fails = inject_after(calls, at, calls[write], "ENOSPC");
+        plan.options.insert(plan.options.end(), fails.begin(), fails.end());
+        plan.message += failure_message("write", ENOSPC) + "\n";
+        plan.bytes_arrived = bytes_before(calls, at, "write", 1);
+    }
+    return plan;
+}
+
+// After a failed write, nothing more goes out, and of input at most the
+// one read that the C library's refill makes after the flush that failed.
+// After a failed read, nothing more is read.
+void expect_nothing_after(const std::vector<system_call>& faulted, const system_call& failing,
+                          int ordinal, std::string_view call)
+{
+    int writes_after = 0;
+    int reads_after = 0;
+    int seen = 0;
+    for (const auto& traced : faulted) {
+        if (seen < ordinal) {
+            seen += traced.counter == failing.counter ? 1 : 0;
+            continue;
+        }
+        writes_after += is_kind(traced, "write") && traced.descriptor == 1 ? 1 : 0;
+        reads_after += is_kind(traced, "read") && traced.descriptor == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(seen, ordinal) << "the faulted run made fewer such calls";
+    if (call == "write") {
+        EXPECT_EQ(writes_after, 0) << "garble wrote to its output after the failure";
+    }
+    EXPECT_LE(reads_after, call == "write" ? 1 : 0) << "garble read on after the failure";
 }
 
 // Runs each case under strace over the input file, with garble started by
@@ -164,110 +176,26 @@ void expect_faults_beside(const std::vector<system_call>& calls,
 {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // The n-th call of the kind on the descriptor, how many bytes the
-        // ones before it moved, and which call of its own name it is among
-        // those on every descriptor, as strace counts them.
-        std::string name;
-        std::string counter;
-        int ordinal = 0;
-        int on_descriptor = 0;
-        std::size_t bytes_before = 0;
-        std::map<std::string, int> calls_named;
-        std::size_t at = 0;
-        for (; at < calls.size(); ++at) {
-            const auto& call = calls[at];
-            if (!is_kind(call, c.call))
-                continue;
-            ++calls_named[call.counter];
-            if (call.descriptor != c.descriptor)
-                continue;
-            if (++on_descriptor == c.nth) {
-                name = call.name;
-                counter = call.counter;
-                ordinal = calls_named[call.counter];
-                break;
-            }
-            bytes_before += static_cast<std::size_t>(call.result);
-        }
-        ASSERT_EQ(on_descriptor, c.nth) << "the clean run made fewer such calls";
-
-        const std::string fault = "inject=" + name + ":error=" + std::string(c.error_name) +
-                                  ":when=" + std::to_string(ordinal);
-        std::vector<std::string> options = {"-e", fault};
-        std::string message = failure_message(c.stream, c.error) + "\n";
-        if (c.next_read_fails) {
-            // The next read of input, and which call of its name it is.
-            std::size_t next = at + 1;
-            while (next < calls.size() &&
-                   !(is_kind(calls[next], "read") && calls[next].descriptor == 0))
-                ++next;
-            ASSERT_LT(next, calls.size()) << "no read follows the write in the clean run";
-            const std::string& read_name = calls[next].name;
-            const auto reads = std::count_if(
-                calls.begin(), calls.begin() + static_cast<long>(next) + 1,
-                [&](const system_call& call) { return call.counter == calls[next].counter; });
-            options.insert(options.end(), {"-e", "inject=" + read_name +
-                                                     ":error=EIO:when=" + std::to_string(reads)});
-            message = failure_message("write", 0) + "\n" + failure_message("read", EIO) + "\n";
-        }
-        std::size_t written_before = bytes_before;
-        if (c.flush_after_fails) {
-            // The next write to output is the flush, the same call of its
-            // name in the faulted run as the next write of the clean run.
-            written_before = 0;
-            std::size_t next = at + 1;
-            while (next < calls.size() &&
-                   !(is_kind(calls[next], "write") && calls[next].descriptor == 1))
-                ++next;
-            ASSERT_LT(next, calls.size()) << "no write follows the read in the clean run";
-            for (std::size_t before = 0; before < at; ++before)
-                if (is_kind(calls[before], "write") && calls[before].descriptor == 1)
-                    written_before += static_cast<std::size_t>(calls[before].result);
-            const auto writes = std::count_if(
-                calls.begin(), calls.begin() + static_cast<long>(at),
-                [&](const system_call& call) { return call.counter == calls[next].counter; });
-            options.insert(options.end(),
-                           {"-e", "inject=" + calls[next].name +
-                                      ":error=ENOSPC:when=" + std::to_string(writes + 1)});
-            message += failure_message("write", ENOSPC) + "\n";
-        }
-        options.insert(options.end(), buffering.begin(), buffering.end());
+        fault_plan plan = plan_fault(calls, c);
+        if (plan.options.empty())
+            continue;
+        plan.options.insert(plan.options.end(), buffering.begin(), buffering.end());
         const scratch_file faulted_log;
-        const auto run = run_garble("", {.tracer = strace(options, faulted_log.path()),
+        const auto run = run_garble("", {.run_under = strace(plan.options, faulted_log.path()),
                                          .input_path = input.path(),
                                          .errors_to_output = c.errors_to_output});
-        const std::string arrived =
-            c.call == "close" ? expected : expected.substr(0, written_before);
+        const std::string arrived = expected.substr(0, plan.bytes_arrived);
         EXPECT_EQ(run.exit_status, 1);
         if (c.errors_to_output) {
             // The text first, then what went wrong.
-            EXPECT_TRUE(run.output == arrived + message)
-                << first_difference(run.output, arrived + message);
+            EXPECT_TRUE(run.output == arrived + plan.message)
+                << first_difference(run.output, arrived + plan.message);
         } else {
-            EXPECT_EQ(run.errors, message);
+            EXPECT_EQ(run.errors, plan.message);
             EXPECT_TRUE(run.output == arrived) << first_difference(run.output, arrived);
         }
-
-        // After a failed write, nothing more goes out, and of input at most
-        // the one read that the C library's refill makes after the flush
-        // that failed. After a failed read, nothing more is read.
-        const auto faulted = read_trace(faulted_log.path());
-        int writes_after = 0;
-        int reads_after = 0;
-        int seen = 0;
-        for (const auto& call : faulted) {
-            if (seen < ordinal) {
-                seen += call.counter == counter ? 1 : 0;
-                continue;
-            }
-            writes_after += is_kind(call, "write") && call.descriptor == 1 ? 1 : 0;
-            reads_after += is_kind(call, "read") && call.descriptor == 0 ? 1 : 0;
-        }
-        EXPECT_EQ(seen, ordinal) << "the faulted run made fewer such calls";
-        if (c.call == "write") {
-            EXPECT_EQ(writes_after, 0) << "garble wrote to its output after the failure";
-        }
-        EXPECT_LE(reads_after, c.call == "write" ? 1 : 0) << "garble read on after the failure";
+        expect_nothing_after(read_trace(faulted_log.path()), calls[plan.failing_call],
+                             ordinal_of(calls, plan.failing_call), c.call);
     }
 }
 
@@ -296,7 +224,7 @@ void expect_each_write_to_fail(const std::string& text, const std::vector<std::s
     std::vector<fault_case> cases;
     for (int nth = 1; nth <= writes; ++nth)
         cases.push_back(
-            {"write " + std::to_string(nth) + " fails", "write", 1, nth, "EIO", EIO, "write"});
+            {.name = "write " + std::to_string(nth) + " fails", .call = "write", .nth = nth});
     expect_faults_beside(calls, cases, input, expected, buffering);
 }
 
@@ -306,19 +234,28 @@ TEST(SystemCallFault, EachFailureIsToldAndWhatCameBeforeArrives)
         GTEST_SKIP() << why;
     expect_faults(
         {
-            {"a write to output fails with EIO", "write", 1, 2, "EIO", EIO, "write"},
-            {"a write to output fails with ENOSPC", "write", 1, 3, "ENOSPC", ENOSPC, "write"},
-            {"closing output fails with EIO", "close", 1, 1, "EIO", EIO, "write"},
-            {"the first read of input fails", "read", 0, 1, "EIO", EIO, "read"},
-            {"a read of input fails with EIO", "read", 0, 2, "EIO", EIO, "read"},
-            {"a read fails, with errors and output in one file", "read", 0, 2, "EIO", EIO, "read",
-             true},
+            {.name = "a write to output fails with EIO", .call = "write", .nth = 2},
+            {.name = "a write to output fails with ENOSPC",
+             .call = "write",
+             .nth = 3,
+             .error = ERROR_CODE(ENOSPC)},
+            {.name = "closing output fails with EIO", .call = "close", .nth = 1},
+            {.name = "the first read of input fails", .call = "read", .nth = 1},
+            {.name = "a read of input fails with EIO", .call = "read", .nth = 2},
+            {.name = "a read fails, with errors and output in one file",
+             .call = "read",
+             .nth = 2,
+             .errors_to_output = true},
             // Both are told, each with its own reason, in the order they
             // happened.
-            {"a read fails, then the flush of what came before it", "read", 0, 2, "EIO", EIO,
-             "read", false, false, true},
-            {"a later read fails, then the flush", "read", 0, 6, "EIO", EIO, "read", false, false,
-             true},
+            {.name = "a read fails, then the flush of what came before it",
+             .call = "read",
+             .nth = 2,
+             .flush_after_fails = true},
+            {.name = "a later read fails, then the flush",
+             .call = "read",
+             .nth = 6,
+             .flush_after_fails = true},
         },
         some_lines());
 }
@@ -376,16 +313,23 @@ TEST(SystemCallFault, AFlushBeforeAnUnbufferedReadFails)
     expect_faults(
         {
             // Each byte leaves on its own: written 1, 2, ... in input order.
-            {"the flush before the second read fails", "write", 1, 2, "EIO", EIO, "write"},
-            {"the flush before a line feed is read fails", "write", 1, 8, "EIO", EIO, "write"},
-            {"the line feed's own flush fails", "write", 1, 9, "EIO", EIO, "write"},
-            {"the flush of a carriage return fails", "write", 1, 18, "EIO", EIO, "write"},
+            {.name = "the flush before the second read fails", .call = "write", .nth = 2},
+            {.name = "the flush before a line feed is read fails", .call = "write", .nth = 8},
+            {.name = "the line feed's own flush fails", .call = "write", .nth = 9},
+            {.name = "the flush of a carriage return fails", .call = "write", .nth = 18},
             // The refill's read fails after its flush has: the write's
             // reason is gone, and no other stands in for it.
-            {"a flush fails, then the read after it", "write", 1, 3, "ENOSPC", ENOSPC, "write",
-             false, true},
-            {"the flush before the last line feed is read fails, then that read", "write", 1, 21,
-             "ENOSPC", ENOSPC, "write", true, true},
+            {.name = "a flush fails, then the read after it",
+             .call = "write",
+             .nth = 3,
+             .error = ERROR_CODE(ENOSPC),
+             .next_read_fails = true},
+            {.name = "the flush before the last line feed is read fails, then that read",
+             .call = "write",
+             .nth = 21,
+             .error = ERROR_CODE(ENOSPC),
+             .errors_to_output = true,
+             .next_read_fails = true},
         },
         short_lines, stdbuf_unbuffered_input.command);
 }
@@ -421,15 +365,15 @@ TEST(SystemCallFault, AFailedFlushAtACarriageReturnIntoATerminalEndsTheRun)
     // The first write of either kind is the carriage return's flush.
     const pseudo_terminal opened = open_terminal();
     const scratch_file input(long_line_after_a_carriage_return);
-    const auto run = run_garble(
-        "", {.tracer = {"strace", "-o", "/dev/null", "-e", "inject=write,writev:error=EIO:when=1"},
-             .input_path = input.path(),
-             .output_path = opened.device_path});
+    const auto run = run_garble("", {.run_under = {"strace", "-o", "/dev/null", "-e",
+                                                   "inject=write,writev:error=EIO:when=1"},
+                                     .input_path = input.path(),
+                                     .output_path = opened.device_path});
     EXPECT_EQ(run.errors, failure_message("write", EIO) + "\n");
     EXPECT_EQ(run.exit_status, 1);
     close(opened.device);
-    EXPECT_EQ(read_bytes(opened.terminal, 1), "") << "garble wrote after the failed flush";
-    close(opened.terminal);
+    EXPECT_EQ(read_bytes(opened.user_side, 1), "") << "garble wrote after the failed flush";
+    close(opened.user_side);
 }
 
 TEST(SystemCallFault, AFailedFlushAtACarriageReturnIntoALineBufferedPipeEndsTheRun)
@@ -439,7 +383,7 @@ TEST(SystemCallFault, AFailedFlushAtACarriageReturnIntoALineBufferedPipeEndsTheR
     const auto setup = preloaded("input fully buffered, output line-buffered", "full", "line");
     if (const auto why = buffering_missing(setup); !why.empty())
         GTEST_SKIP() << why;
-    expect_faults({{"the carriage return's flush fails", "write", 1, 1, "EIO", EIO, "write"}},
+    expect_faults({{.name = "the carriage return's flush fails", .call = "write", .nth = 1}},
                   long_line_after_a_carriage_return, setup.command);
 }
 
@@ -451,7 +395,7 @@ std::vector<long> writes_to_output(const std::string& text, const std::string& o
 {
     const scratch_file input(text);
     const scratch_file log;
-    const auto run = run_garble("", {.tracer = strace(buffering, log.path()),
+    const auto run = run_garble("", {.run_under = strace(buffering, log.path()),
                                      .input_path = input.path(),
                                      .output_path = output_path});
     EXPECT_EQ(run.exit_status, 0) << run.errors;
@@ -489,11 +433,19 @@ TEST(SystemCallFault, ALineEndedByACarriageReturnIsSentAsOneEndedByALineFeed)
         SCOPED_TRACE("output a terminal");
         const pseudo_terminal opened = open_terminal();
         EXPECT_EQ(writes_to_output(by_line_feeds, opened.device_path), line_by_line);
-        EXPECT_EQ(read_bytes(opened.terminal, expected.size()), garbled(by_line_feeds));
+        EXPECT_EQ(read_bytes(opened.user_side, expected.size()), garbled(by_line_feeds));
         EXPECT_EQ(writes_to_output(by_carriage_returns, opened.device_path), line_by_line);
+        EXPECT_EQ(read_bytes(opened.user_side, expected.size()), expected);
+        // The C library settles a terminal's buffering at the first write,
+        // which here is the carriage return's own.
+        const std::string carriage_return_first = "\r" + by_carriage_returns;
+        std::vector<long> its_lines = {1};
+        its_lines.insert(its_lines.end(), line_by_line.begin(), line_by_line.end());
+        EXPECT_EQ(writes_to_output(carriage_return_first, opened.device_path), its_lines);
         close(opened.device);
-        EXPECT_EQ(read_bytes(opened.terminal, expected.size()), expected);
-        close(opened.terminal);
+        EXPECT_EQ(read_bytes(opened.user_side, expected.size() + 1),
+                  garbled(carriage_return_first));
+        close(opened.user_side);
     }
 }
 

@@ -29,7 +29,7 @@ namespace {
 TEST(Terminal, EachLineShowsBeforeTheNextIsTyped)
 {
     const pseudo_terminal opened = open_terminal();
-    const int terminal = opened.terminal;
+    const int user_side = opened.user_side;
     const int device = opened.device;
 
     const pid_t child = spawn_garble({device, device, device});
@@ -37,17 +37,17 @@ TEST(Terminal, EachLineShowsBeforeTheNextIsTyped)
 
     const std::string expected = garbled("Hello, world\nagain\n");
     const auto second_line = expected.find('\n') + 1;
-    type(terminal, "Hello, world\n");
-    EXPECT_EQ(read_line(terminal), expected.substr(0, second_line));
-    type(terminal, "again\n");
-    EXPECT_EQ(read_line(terminal), expected.substr(second_line));
-    type(terminal, std::string(1, static_cast<char>(opened.modes.c_cc[VEOF])));
+    type(user_side, "Hello, world\n");
+    EXPECT_EQ(read_line(user_side), expected.substr(0, second_line));
+    type(user_side, "again\n");
+    EXPECT_EQ(read_line(user_side), expected.substr(second_line));
+    type(user_side, std::string(1, static_cast<char>(opened.modes.c_cc[VEOF])));
 
     child_result result;
     wait_for(child, result);
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(read_line(terminal), "") << "garble wrote more than its lines";
-    close(terminal);
+    EXPECT_EQ(read_line(user_side), "") << "garble wrote more than its lines";
+    close(user_side);
 }
 
 // In raw mode, as a full-screen program or a serial console leaves it,
@@ -71,8 +71,8 @@ TEST(Terminal, InRawModeEachLineShowsAtItsCarriageReturn)
         SCOPED_TRACE(line);
         const std::string before = garbled(typed);
         typed += line;
-        type(opened.terminal, line);
-        EXPECT_EQ(read_line(opened.terminal, line.back()), garbled(typed).substr(before.size()));
+        type(opened.user_side, line);
+        EXPECT_EQ(read_line(opened.user_side, line.back()), garbled(typed).substr(before.size()));
     }
     // Back in canonical mode, the end of input can be typed, once the
     // read that began in raw mode has had a line: it still waits for a
@@ -81,13 +81,14 @@ TEST(Terminal, InRawModeEachLineShowsAtItsCarriageReturn)
     close(opened.device);
     const std::string before = garbled(typed);
     typed += "the end\n";
-    type(opened.terminal, "the end\n" + std::string(1, static_cast<char>(opened.modes.c_cc[VEOF])));
-    EXPECT_EQ(read_line(opened.terminal), garbled(typed).substr(before.size()));
+    type(opened.user_side,
+         "the end\n" + std::string(1, static_cast<char>(opened.modes.c_cc[VEOF])));
+    EXPECT_EQ(read_line(opened.user_side), garbled(typed).substr(before.size()));
     child_result result;
     wait_for(child, result);
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(read_line(opened.terminal), "") << "garble wrote more than its lines";
-    close(opened.terminal);
+    EXPECT_EQ(read_line(opened.user_side), "") << "garble wrote more than its lines";
+    close(opened.user_side);
 }
 
 // Everything that comes through the pipe until its writers are gone;
@@ -183,13 +184,13 @@ bool wait_for_write(pid_t child, long count)
 std::string screen(const pseudo_terminal& opened, std::string_view start)
 {
     const std::string_view mark = "<end of screen>";
-    type(opened.terminal, start);
+    type(opened.user_side, start);
     EXPECT_EQ(write(opened.device, mark.data(), mark.size()), static_cast<ssize_t>(mark.size()));
     std::string shown;
     while (!shown.ends_with(mark)) {
-        pollfd watched{opened.terminal, POLLIN, 0};
+        pollfd watched{opened.user_side, POLLIN, 0};
         char c;
-        if (poll(&watched, 1, line_timeout_ms) <= 0 || read(opened.terminal, &c, 1) != 1) {
+        if (poll(&watched, 1, line_timeout_ms) <= 0 || read(opened.user_side, &c, 1) != 1) {
             ADD_FAILURE() << "the screen's mark did not come";
             return shown;
         }
@@ -240,13 +241,13 @@ TEST(Terminal, OutputRefusedByAStoppedTerminalIsReported)
     std::vector<child_setup> setups = {{}};
     // A garble linked statically takes no preload: the first alone.
     if (stream_setup_missing().empty())
-        setups.push_back({.tracer = with_stream_setup({"STREAM_SETUP_NO_TERMINAL=1"})});
+        setups.push_back({.run_under = with_stream_setup({"STREAM_SETUP_NO_TERMINAL=1"})});
 
     for (const auto& setup : setups)
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
-            SCOPED_TRACE(setup.tracer.empty() ? "isatty as the C library has it"
-                                              : "isatty says no");
+            SCOPED_TRACE(setup.run_under.empty() ? "isatty as the C library has it"
+                                                 : "isatty says no");
             const int output = open_refusing_output(opened);
             if (output < 0)
                 GTEST_SKIP() << stopped_output_held;
@@ -261,7 +262,7 @@ TEST(Terminal, OutputRefusedByAStoppedTerminalIsReported)
                     GTEST_SKIP() << skip_because(skip_kind::system,
                                                  "no /proc/PID/io here to count garble's writes");
                 }
-                type(opened.terminal, c.parts[part]);
+                type(opened.user_side, c.parts[part]);
             }
             expect_write_error(end_of_run(child, errors.read, "garble did not end"), EAGAIN);
             EXPECT_EQ(screen(opened, start), with_fillers(c.shown))
@@ -270,7 +271,7 @@ TEST(Terminal, OutputRefusedByAStoppedTerminalIsReported)
             tcflush(opened.device, TCIOFLUSH);
         }
     close(opened.device);
-    close(opened.terminal);
+    close(opened.user_side);
 }
 
 // Input from a pipe that stdbuf made unbuffered, and nothing said of
@@ -291,7 +292,7 @@ TEST(Terminal, OutputRefusedBehindAnUnbufferedPipeIsReported)
     const pipe_ends errors = make_pipe();
     tcflow(opened.device, TCOOFF);
     const pid_t child =
-        spawn_garble({input.read, output, errors.write}, {.tracer = {"stdbuf", "-i0"}});
+        spawn_garble({input.read, output, errors.write}, {.run_under = {"stdbuf", "-i0"}});
     close(input.read);
     close(output);
     close(errors.write);
@@ -310,7 +311,7 @@ TEST(Terminal, OutputRefusedBehindAnUnbufferedPipeIsReported)
     expect_write_error(end_of_run(child, errors.read, "garble did not end"), EAGAIN);
     EXPECT_EQ(screen(opened, ""), "") << "what was written after the failure reached the screen";
     close(opened.device);
-    close(opened.terminal);
+    close(opened.user_side);
 }
 
 // Typed at a terminal, written to a pipe that stdbuf made line-buffered:
@@ -328,23 +329,23 @@ TEST(Terminal, AFailedFlushIntoALineBufferedPipeStopsTheRunAtOnce)
     const pipe_ends output = make_pipe();
     const pipe_ends errors = make_pipe();
     const pid_t child = spawn_garble({opened.device, output.write, errors.write},
-                                     {.tracer = {"stdbuf", "-oL"}, .sigpipe_ignored = true});
+                                     {.run_under = {"stdbuf", "-oL"}, .sigpipe_ignored = true});
     close(output.read);
     close(output.write);
     close(errors.write);
 
-    type(opened.terminal, "abc" + end_of_file);
+    type(opened.user_side, "abc" + end_of_file);
     if (!wait_for_write(child, 1)) {
         kill(child, SIGKILL);
         GTEST_SKIP() << skip_because(skip_kind::system,
                                      "no /proc/PID/io here to count garble's writes");
     }
-    type(opened.terminal, "de" + end_of_file);
+    type(opened.user_side, "de" + end_of_file);
     expect_write_error(
         end_of_run(child, errors.read, "garble waited for more input after the failed flush"),
         EPIPE);
     close(opened.device);
-    close(opened.terminal);
+    close(opened.user_side);
 }
 
 } // namespace
