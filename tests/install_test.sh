@@ -24,6 +24,12 @@ done
 [ ! -e "$work/stage/usr/local/share/doc/garble/changelog.gz" ] ||
     fail "the Debian changelog, which only the .deb carries, was installed"
 
+# What an install put in place, its manifest removes, as the README tells.
+cmake --install "$build" --prefix "$work/removable" >/dev/null
+xargs rm -f <"$build/install_manifest.txt"
+find "$work/removable" -type f >"$work/left"
+[ -s "$work/left" ] && fail "files left after removing the manifest's: $(cat "$work/left")"
+
 # The folders it makes are 0755, not group-writable under umask 002.
 (umask 002 && cmake --install "$build" --prefix "$work/prefix" >/dev/null)
 find "$work/prefix" -type d ! -perm 0755 >"$work/odd-folders"

@@ -159,14 +159,24 @@ else
                 fail "$source_file is compiled without $flag, which the compiler takes"
         done
     done
-    # Debian's own check, where devscripts is here. Control-flow protection is
-    # not asked for: the toolchain's own start-up objects lack it.
-    if command -v hardening-check >/dev/null 2>&1; then
-        if [ "$fortified_calls" = yes ]; then
-            hardening-check --nocfprotection "$binary" >"$build.log"
-        else
-            hardening-check --nocfprotection --nofortify "$binary" >"$build.log"
-        fi || fail "hardening-check: $(cat "$build.log")"
+    # Debian's own check, where devscripts is here, first seen to refuse a
+    # program built without protection. Control-flow protection is not
+    # asked for: the toolchain's own start-up objects lack it.
+    if has hardening-check; then
+        hardened() {
+            if [ "$fortified_calls" = yes ]; then
+                hardening-check --nocfprotection "$1" >"$build.log"
+            else
+                hardening-check --nocfprotection --nofortify "$1" >"$build.log"
+            fi
+        }
+        echo 'int main() {}' >"$build/unhardened.cpp"
+        "$cxx_compiler" -O2 -no-pie -fno-stack-protector -U_FORTIFY_SOURCE -Wl,-z,norelro -Wl,-z,lazy \
+            "$build/unhardened.cpp" -o "$build/unhardened" || fail "could not build a program without protection"
+        hardened "$build/unhardened" && fail "hardening-check passed a program built without protection"
+        hardened "$binary" || fail "hardening-check: $(cat "$build.log")"
+    else
+        echo "package test: hardening-check not run: it is not installed (apt-get install devscripts)"
     fi
 
     # Installed-Size as dpkg-gencontrol counts it: over the package's tree
@@ -243,6 +253,8 @@ done
 mv "$build/$tarball" "$scratch/$tarball"
 (unset SOURCE_DATE_EPOCH && cmake --build "$build" --target binary_tarball >"$scratch/epoch.log" 2>&1) ||
     fail "the tarball was not made without SOURCE_DATE_EPOCH: $(cat "$scratch/epoch.log")"
+# Of another time, it is another tarball: the comparisons above can fail.
+cmp -s "$build/$tarball" "$scratch/$tarball" && fail "cmp found no difference in a tarball of another time"
 released=$(sed -n 's/^ -- .*>  //p' "$source/packaging/changelog" | head -n 1)
 stamp=$(TZ=UTC0 date -d "$released" '+%Y-%m-%d %H:%M:%S')
 TZ=UTC0 tar -tvz --full-time -f "$build/$tarball" | none_of_another_time
