@@ -115,8 +115,12 @@ else
     copyright=$build/unpacked/usr/share/doc/garble/copyright
     not_deb822 "$copyright" &&
         fail "the copyright file has lines that are neither a field nor a continuation (above)"
-    # Its License field holds LICENSE's terms, each blank line a lone dot.
-    sed -n '/^License:/,$ { /^License:/d; s/^ //; s/^\.$//; p; }' "$copyright" >"$build/licence"
+    # Its License field holds LICENSE's terms, each line indented and each
+    # blank line a lone dot: a line that is empty or blank ends the field.
+    sed -n '/^License:/,$ { /^License:/d; p; }' "$copyright" >"$build/licence-field"
+    grep -vnE '^ .*[^[:space:]]' "$build/licence-field" >"$build/blank-licence" &&
+        fail "the License field has lines that are not indented text or a dot: $(cat "$build/blank-licence")"
+    sed 's/^ //; s/^\.$//' "$build/licence-field" >"$build/licence"
     sed '1,/^Copyright (c)/d' "$source/LICENSE" | sed '1{/^$/d;}' | cmp -s - "$build/licence" ||
         fail "the copyright file's License field is not LICENSE's terms: $(cat "$build/licence")"
     # Each release's entry keeps the signature of whoever made it.
