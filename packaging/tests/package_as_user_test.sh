@@ -58,10 +58,6 @@ as_user() {
     setpriv --reuid=65534 --regid=65534 --clear-groups \
         env HOME="$scratch" XDG_CACHE_HOME="$scratch/.cache" "$@"
 }
-# A compiler in root's own folders (zig from a Python of root's) is out of
-# that user's reach; CI's is not.
-as_user "$cxx_compiler" --version >/dev/null 2>&1 ||
-    skip system "user 65534 cannot run the compiler $cxx_compiler"
 # shellcheck disable=SC2016
 (umask 027 && as_user \
     sh -c 'test_name="package as another user" settings=$2 && . "$1/tests/lib.sh" &&

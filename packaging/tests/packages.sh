@@ -28,12 +28,18 @@ SOURCE_DATE_EPOCH=4102444800
 export SOURCE_DATE_EPOCH
 
 # shellcheck disable=SC2154
+# A toolchain file names its compiler itself, which for zig is made in the
+# build's own folder.
 make_packages() {
     rm -rf "$1"
     mkdir -p "$1"
+    if [ -n "$toolchain_file" ]; then
+        set -- "$1" -DCMAKE_TOOLCHAIN_FILE="$toolchain_file"
+    else
+        set -- "$1" -DCMAKE_CXX_COMPILER="$cxx_compiler"
+    fi
     cmake -S "$source_dir" -B "$1" -G "$generator" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-        -DCMAKE_EXPORT_COMPILE_COMMANDS=ON ${toolchain_file:+-DCMAKE_TOOLCHAIN_FILE="$toolchain_file"} \
-        -DGARBLE_MAINTAINER="$maintainer" -DCMAKE_CXX_COMPILER="$cxx_compiler" \
+        -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "$2" -DGARBLE_MAINTAINER="$maintainer" \
         -DCMAKE_CXX_FLAGS="$cxx_flags" -DCMAKE_EXE_LINKER_FLAGS="$linker_flags" \
         >"$1.log" 2>&1 || fail "configure failed: $(cat "$1.log")"
     cmake --build "$1" >"$1.log" 2>&1 || fail "build failed: $(cat "$1.log")"
