@@ -48,10 +48,14 @@ esac
 } >"$scratch/settings.sh"
 # zig, which compiles the musl builds, keeps the C++ library it built for
 # the target in its cache: that user is given a copy, so as not to build
-# it again.
+# it again; not of its tmp folder, whose files another zig running beside
+# this test may remove while they are copied.
 zig_cache=${XDG_CACHE_HOME:-$HOME/.cache}/zig
 if [ "$c_library" = musl ] && [ -d "$zig_cache" ]; then
-    cp -a "$zig_cache" "$scratch/.cache/zig"
+    mkdir "$scratch/.cache/zig"
+    for part in "$zig_cache"/*; do
+        [ "${part##*/}" = tmp ] || cp -a "$part" "$scratch/.cache/zig/"
+    done
 fi
 chown -R 65534:65534 "$scratch"
 as_user() {
