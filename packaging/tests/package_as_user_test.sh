@@ -46,17 +46,9 @@ esac
     echo "source_dir='$scratch/source'"
     echo "toolchain_file='$toolchain_file'"
 } >"$scratch/settings.sh"
-# zig, which compiles the musl builds, keeps the C++ library it built for
-# the target in its cache: that user is given a copy, so as not to build
-# it again; not of its tmp folder, whose files another zig running beside
-# this test may remove while they are copied.
-zig_cache=${XDG_CACHE_HOME:-$HOME/.cache}/zig
-if [ "$c_library" = musl ] && [ -d "$zig_cache" ]; then
-    mkdir "$scratch/.cache/zig"
-    for part in "$zig_cache"/*; do
-        [ "${part##*/}" = tmp ] || cp -a "$part" "$scratch/.cache/zig/"
-    done
-fi
+# Its caches are its own: zig, which compiles the musl builds, builds the
+# C++ library for the target again there, as root's cache names files that
+# only root can read.
 chown -R 65534:65534 "$scratch"
 as_user() {
     setpriv --reuid=65534 --regid=65534 --clear-groups \
