@@ -1,28 +1,11 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # Cross-compiles for Linux on another machine with Debian's cross compiler
 # (g++-TRIPLET, which brings the target's C and C++ libraries to link
-# against) and runs what it builds on this machine: natively where the
-# processor can (i386 on x86-64), elsewhere under qemu-user, which
-# binfmt_misc starts for every program of the target, so that the tests
-# can start garble as they would anywhere. qemu takes the target's
-# libraries from /etc/qemu-binfmt/QEMU_MACHINE, where make_target_root.cmake
-# puts the root it makes: the target's own Debian packages, unpacked. The
-# tests take stdbuf's library and valgrind from that root, and the .deb its
-# Depends.
+# against), and runs what it builds on this machine
+# (cmake/debian-machine.cmake).
 #
 # Set by the toolchain file that includes this one:
 #   GARBLE_TARGET_TRIPLET        the GNU triplet, as the compiler's name has it
-#   CMAKE_SYSTEM_PROCESSOR       as uname -m names the machine
-#   GARBLE_DEBIAN_ARCHITECTURE   as Debian names it
-#   GARBLE_TARGET_QEMU           qemu's name of the machine, or empty where it runs natively
-set(CMAKE_SYSTEM_NAME Linux)
+#   and what cmake/debian-machine.cmake needs.
 set(CMAKE_CXX_COMPILER ${GARBLE_TARGET_TRIPLET}-g++)
-set(GARBLE_TARGET_ROOT /opt/debian-targets/${GARBLE_DEBIAN_ARCHITECTURE})
-if(GARBLE_TARGET_QEMU)
-    # What CMake runs itself (the build's probe, the listing of the tests),
-    # it runs through qemu; what those start, binfmt_misc does.
-    set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${GARBLE_TARGET_QEMU}-static -L ${GARBLE_TARGET_ROOT})
-else()
-    # This processor runs the target's programs itself.
-    set(CMAKE_CROSSCOMPILING_EMULATOR env)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/debian-machine.cmake)

@@ -1,19 +1,23 @@
 # SPDX-License-Identifier: BSD-2-Clause
-# The other machines that garble is built for, each a cross build with
-# Debian's compilers: the configure presets of CMakePresets.json that
-# inherit debian-cross, each with its toolchain file. The presets are the
-# one list; .ci/run reads it through this script, and the presets test
-# (tests/presets_test.cmake) checks that each machine has all it needs.
+# The other machines that garble is built for: the configure presets of
+# CMakePresets.json that inherit debian-cross (with glibc, by Debian's
+# cross compilers) or musl-cross (static, with Debian's musl and zig),
+# each with its toolchain file. The presets are the one list; .ci/run reads
+# it through this script, and the presets test (tests/presets_test.cmake)
+# checks that each machine has all it needs.
 #
-#   cmake -P cmake/machines.cmake    prints one machine a line:
-#       PRESET TOOLCHAIN_FILE TRIPLET RUNS ROOT
-#     RUNS is qemu, or native where this processor runs the target's
-#     programs itself; ROOT is where cmake/make_target_root.cmake puts the
-#     root of the machine's Debian packages.
+#   cmake -P cmake/machines.cmake    prints one preset a line:
+#       PRESET ARCHITECTURE C_LIBRARY TOOLCHAIN_FILE TRIPLET RUNS ROOT
+#     ARCHITECTURE is the machine as Debian names it; C_LIBRARY glibc or
+#     musl; TRIPLET the machine's GNU triplet, whose cross compiler the
+#     build needs; RUNS qemu, or native where this processor runs the
+#     target's programs itself; ROOT where cmake/make_target_root.cmake
+#     puts the root of the machine's Debian packages.
 #
 # Included, garble_read_machines(PRESETS_JSON) sets garble_machines to the
 # presets' names and, for each, garble_machine_<NAME>_toolchain to the
-# path of its toolchain file relative to the source root.
+# path of its toolchain file relative to the source root and
+# garble_machine_<NAME>_c_library to glibc or musl.
 cmake_minimum_required(VERSION 3.25)
 
 function(garble_read_machines presets_json)
@@ -23,7 +27,13 @@ function(garble_read_machines presets_json)
     foreach(index RANGE ${last})
         string(JSON preset GET "${presets_json}" configurePresets ${index})
         string(JSON inherits ERROR_VARIABLE no_parent GET "${preset}" inherits)
-        if(no_parent OR NOT inherits STREQUAL "debian-cross")
+        if(no_parent)
+            continue()
+        elseif(inherits STREQUAL "debian-cross")
+            set(c_library glibc)
+        elseif(inherits STREQUAL "musl-cross")
+            set(c_library musl)
+        else()
             continue()
         endif()
         string(JSON name GET "${preset}" name)
@@ -31,14 +41,21 @@ function(garble_read_machines presets_json)
         string(REPLACE "\${sourceDir}/" "" toolchain "${toolchain}")
         list(APPEND machines ${name})
         set(garble_machine_${name}_toolchain "${toolchain}" PARENT_SCOPE)
+        set(garble_machine_${name}_c_library ${c_library} PARENT_SCOPE)
     endforeach()
     set(garble_machines ${machines} PARENT_SCOPE)
 endfunction()
 
-# What a machine's toolchain file sets, read in a scope of its own.
+# What a machine's toolchain file sets, read in a scope of its own; a
+# toolchain file read so (in script mode) sets its facts and makes
+# nothing.
 function(garble_read_toolchain file)
     include(${file})
-    set(garble_triplet "${GARBLE_TARGET_TRIPLET}" PARENT_SCOPE)
+    if(GARBLE_TARGET_TRIPLET)
+        set(garble_triplet "${GARBLE_TARGET_TRIPLET}" PARENT_SCOPE)
+    else()
+        set(garble_triplet "${GARBLE_GNU_TRIPLET}" PARENT_SCOPE)
+    endif()
     set(garble_debian_architecture "${GARBLE_DEBIAN_ARCHITECTURE}" PARENT_SCOPE)
     set(garble_qemu "${GARBLE_TARGET_QEMU}" PARENT_SCOPE)
     set(garble_target_root "${GARBLE_TARGET_ROOT}" PARENT_SCOPE)
@@ -56,7 +73,8 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
             set(runs native)
         endif()
         # message() goes to standard error; the list goes to standard output.
-        execute_process(COMMAND ${CMAKE_COMMAND} -E echo
-            "${name} ${garble_machine_${name}_toolchain} ${garble_triplet} ${runs} ${garble_target_root}")
+        set(line "${name} ${garble_debian_architecture} ${garble_machine_${name}_c_library}")
+        string(APPEND line " ${garble_machine_${name}_toolchain} ${garble_triplet} ${runs}")
+        execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${line} ${garble_target_root}")
     endforeach()
 endif()

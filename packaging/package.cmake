@@ -35,8 +35,14 @@ if(NOT epoch MATCHES "^[0-9]+$")
 endif()
 set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 
-set(stage ${BUILD_DIR}/${KIND}-stage)
-file(REMOVE_RECURSE ${stage})
+# Staged outside the build's folder, which may be on a file system that
+# tells a folder's times late (FUSE, as reprotest's disorderfs): tar would
+# see the folder that the install has just changed change as it reads it.
+execute_process(COMMAND mktemp -d -t garble-${KIND}-stage-XXXXXX
+    OUTPUT_VARIABLE stage OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+if(failed OR NOT IS_DIRECTORY "${stage}")
+    message(FATAL_ERROR "mktemp could not make a folder to stage the ${KIND} in.")
+endif()
 
 if(KIND STREQUAL "tarball")
     find_program(tar NAMES gtar tar)

@@ -2,7 +2,8 @@
 # Every build of CMakePresets.json can be run whole: each configure preset
 # that is not hidden has a build, a test and a workflow preset of its name,
 # the workflow's steps are those three, and each machine of the list
-# (cmake/machines.cmake) has a toolchain file that names it as Debian does.
+# (cmake/machines.cmake) has a toolchain file that names it as Debian does
+# (a musl build's preset adds -musl to that name).
 # The check must first be seen to refuse presets with a machine's workflow
 # left out, and a toolchain file that names another machine.
 #
@@ -68,7 +69,11 @@ function(presets_problems json out)
             continue()
         endif()
         garble_read_toolchain(${toolchain})
-        if(NOT garble_debian_architecture STREQUAL name)
+        set(named ${garble_debian_architecture})
+        if(garble_machine_${name}_c_library STREQUAL musl)
+            string(APPEND named -musl)
+        endif()
+        if(NOT named STREQUAL name)
             list(APPEND problems
                 "${name}'s toolchain file names the machine ${garble_debian_architecture}")
         endif()

@@ -1,10 +1,12 @@
 #!/bin/sh
 # SPDX-License-Identifier: BSD-2-Clause
 # A cross build's garble writes the same bytes as the x86-64 garble of the
-# release build, both linked with glibc, whose rand() is one algorithm on
-# every machine: over every byte value, every kind of line end, long lines
-# and a megabyte of random bytes, new on every run.
-# usage: same_bytes_test.sh REFERENCE_GARBLE GARBLE CORPUS_DIR WORK_DIR
+# same C library, glibc's or musl's, whose rand() is one algorithm on every
+# machine: over every byte value, every kind of line end, long lines and a
+# megabyte of random bytes, new on every run.
+# usage: same_bytes_test.sh REFERENCE_GARBLE GARBLE CORPUS_DIR WORK_DIR C_LIBRARY REFERENCE_PRESET
+# (C_LIBRARY: glibc, or musl for a static garble; REFERENCE_PRESET: the
+# workflow that makes the reference)
 set -eu
 test_name="same bytes"
 # shellcheck source=tests/lib.sh
@@ -12,18 +14,24 @@ test_name="same bytes"
 reference=$1
 garble=$2
 work=$4
+c_library=$5
 if [ ! -x "$reference" ]; then
-    skip tool "no x86-64 garble at $reference to compare with" \
-        "(cmake --workflow --preset release makes it)"
+    skip system "no x86-64 garble at $reference to compare with" \
+        "(cmake --workflow --preset $6 makes it)"
 fi
 # The reference must be what it is taken for, or the test shows nothing;
 # the check must refuse the garble under test, built for another machine.
-x86_64_with_glibc() {
-    readelf -h "$1" | grep -q 'Machine: *Advanced Micro Devices X86-64' &&
-        readelf -d "$1" | grep -q 'NEEDED.*\[libc\.so\.6\]'
+# glibc's garble needs libc.so.6; musl's is static, and needs nothing.
+x86_64_with_c_library() {
+    readelf -h "$1" | grep -q 'Machine: *Advanced Micro Devices X86-64' || return 1
+    case $c_library in
+    glibc) readelf -d "$1" | grep -q 'NEEDED.*\[libc\.so\.6\]' ;;
+    musl) ! readelf -lW "$1" | grep -q 'INTERP' && ! readelf -d "$1" | grep -q 'NEEDED' ;;
+    *) fail "no reference is known for the C library $c_library" ;;
+    esac
 }
-x86_64_with_glibc "$garble" && fail "the check of the reference takes $garble, which is for another machine"
-x86_64_with_glibc "$reference" || fail "$reference is not an x86-64 program linked with glibc"
+x86_64_with_c_library "$garble" && fail "the check of the reference takes $garble, which is for another machine"
+x86_64_with_c_library "$reference" || fail "$reference is not an x86-64 garble linked with $c_library"
 rm -rf "$work"
 mkdir -p "$work"
 {

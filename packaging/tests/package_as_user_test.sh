@@ -36,7 +36,7 @@ done
 # user's copy.
 make_scratch
 chmod 0755 "$scratch"
-mkdir -p "$scratch/source" "$scratch/tests"
+mkdir -p "$scratch/source" "$scratch/.cache"
 tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$scratch/source" -xf -
 case $toolchain_file in
 "$source_dir"/*) toolchain_file=$scratch/source/${toolchain_file#"$source_dir"/} ;;
@@ -46,9 +46,16 @@ esac
     echo "source_dir='$scratch/source'"
     echo "toolchain_file='$toolchain_file'"
 } >"$scratch/settings.sh"
+# Its caches are its own: zig, which compiles the musl builds, builds the
+# C++ library for the target again there, as root's cache names files that
+# only root can read.
 chown -R 65534:65534 "$scratch"
+as_user() {
+    setpriv --reuid=65534 --regid=65534 --clear-groups \
+        env HOME="$scratch" XDG_CACHE_HOME="$scratch/.cache" "$@"
+}
 # shellcheck disable=SC2016
-(umask 027 && setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$scratch" \
+(umask 027 && as_user \
     sh -c 'test_name="package as another user" settings=$2 && . "$1/tests/lib.sh" &&
         . "$1/packaging/tests/packages.sh" && make_packages "$3"' \
     sh "$scratch/source" "$scratch/settings.sh" "$scratch/build") || exit 1

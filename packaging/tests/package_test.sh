@@ -10,11 +10,11 @@
 # locale: every package must come out the same to the byte. Without
 # SOURCE_DATE_EPOCH, the binary tarball's members carry the time of the
 # newest changelog entry. Last, configuring must refuse a changelog that
-# does not begin with this version. Skipped for another build than
-# glibc's, and where dpkg's tools for the .deb are missing; where the
-# target's root holds no libc6 to depend on, there is no .deb, and the
-# tarballs alone are checked. The source tarball is made and compared
-# where the sources are a git checkout.
+# does not begin with this version. Skipped where dpkg's tools for the
+# .deb are missing. A musl build, and one whose target's root holds no
+# libc6 to depend on, makes no .deb, and the tarballs alone are checked.
+# The source tarball is made and compared where the sources are a git
+# checkout.
 # usage: package_test.sh SETTINGS (written by packaging/tests/CMakeLists.txt)
 # The settings come from the file that packaging/tests/packages.sh sources.
 # shellcheck disable=SC2154
@@ -65,8 +65,11 @@ case "$(header_field Machine)/$(header_field Class)/$(header_field Data)" in
 *) fail "no Debian name is known here for a binary for $(header_field Machine) ($(header_field Class), $(header_field Data))" ;;
 esac
 
-# One binary tarball, named for the system and the machine.
-tarball=garble-${version}-Linux-${elf_machine}.tar.gz
+# One binary tarball, named for the system and the machine, and for musl
+# where garble is static, as a Linux garble is only when linked with musl.
+libc_suffix=-musl
+readelf -d "$build/garble" | grep -q 'NEEDED.*\[libc\.so\.6\]' && libc_suffix=
+tarball=garble-${version}-Linux-${elf_machine}${libc_suffix}.tar.gz
 made=$(find "$build" -maxdepth 1 -name "garble-${version}-*.tar.gz")
 [ "$made" = "$build/$tarball" ] || fail "the binary tarball made is \"$made\", not $tarball"
 packages=$tarball
@@ -76,7 +79,7 @@ if [ -n "$top" ] && [ "$(cd "$top" && pwd -P)" = "$(cd "$source" && pwd -P)" ]; 
 fi
 
 if [ -n "$no_deb" ]; then
-    [ -z "$(find "$build" -maxdepth 1 -name '*.deb')" ] || fail "a .deb was made for a machine without libc6"
+    [ -z "$(find "$build" -maxdepth 1 -name '*.deb')" ] || fail "a .deb was made, where $no_deb"
 else
     # The one .deb, for the machine of the build under test and named for it.
     deb=$(find "$build" -maxdepth 1 -name "garble_${version}_*.deb")

@@ -3,8 +3,8 @@
 # Sourced by the package tests, after tests/lib.sh, with $settings the file
 # that packaging/tests/CMakeLists.txt writes (source_dir,
 # package_build, version, generator, cxx_compiler, cxx_flags, linker_flags,
-# toolchain_file, debian_architecture, fortified_calls, no_packages_kind,
-# no_packages_because, target_root):
+# toolchain_file, debian_architecture, c_library, fortified_calls,
+# no_packages_kind, no_packages_because, target_root):
 #
 #   make_packages FOLDER   the packager's build of $source_dir in FOLDER
 #                          (tests off, a maintainer of its own), with the
@@ -12,9 +12,11 @@
 #                          its packages
 #   skip_without_packages  skips where the build makes no packages for
 #                          these tests; sets no_deb to why there is no .deb
-#                          (the target's root has no libc6), or to nothing
-#                          where there is one, for which dpkg's tools must
-#                          then be here
+#                          (garble is not linked with glibc, or the
+#                          target's root has no libc6) and no_deb_kind to
+#                          the kind of that reason, or both to nothing where
+#                          there is one, for which dpkg's tools must then
+#                          be here
 #   skip_without_deb       skips where no .deb is made, for any reason
 
 # shellcheck disable=SC2154 source=/dev/null
@@ -26,12 +28,18 @@ SOURCE_DATE_EPOCH=4102444800
 export SOURCE_DATE_EPOCH
 
 # shellcheck disable=SC2154
+# A toolchain file names its compiler itself, which for zig is made in the
+# build's own folder.
 make_packages() {
     rm -rf "$1"
     mkdir -p "$1"
+    if [ -n "$toolchain_file" ]; then
+        set -- "$1" -DCMAKE_TOOLCHAIN_FILE="$toolchain_file"
+    else
+        set -- "$1" -DCMAKE_CXX_COMPILER="$cxx_compiler"
+    fi
     cmake -S "$source_dir" -B "$1" -G "$generator" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-        -DCMAKE_EXPORT_COMPILE_COMMANDS=ON ${toolchain_file:+-DCMAKE_TOOLCHAIN_FILE="$toolchain_file"} \
-        -DGARBLE_MAINTAINER="$maintainer" -DCMAKE_CXX_COMPILER="$cxx_compiler" \
+        -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "$2" -DGARBLE_MAINTAINER="$maintainer" \
         -DCMAKE_CXX_FLAGS="$cxx_flags" -DCMAKE_EXE_LINKER_FLAGS="$linker_flags" \
         >"$1.log" 2>&1 || fail "configure failed: $(cat "$1.log")"
     cmake --build "$1" >"$1.log" 2>&1 || fail "build failed: $(cat "$1.log")"
@@ -44,8 +52,15 @@ make_packages() {
 skip_without_packages() {
     [ -z "$no_packages_because" ] || skip "$no_packages_kind" "$no_packages_because"
     no_deb=
+    no_deb_kind=
+    if [ "$c_library" != glibc ]; then
+        no_deb="this garble is linked with $c_library, and the .deb packages the glibc build"
+        no_deb_kind=c-library
+        return
+    fi
     if [ -n "$target_root" ] && [ ! -f "$target_root/DEBIAN/symbols" ]; then
         no_deb="no libc6 package in $target_root for the .deb to depend on: Debian has no libc6 for this machine (cmake/make_target_root.cmake)"
+        no_deb_kind=debian
         return
     fi
     for tool in dpkg-shlibdeps dpkg-gencontrol dpkg-deb; do
@@ -55,5 +70,5 @@ skip_without_packages() {
 
 skip_without_deb() {
     skip_without_packages
-    [ -z "$no_deb" ] || skip debian "$no_deb"
+    [ -z "$no_deb" ] || skip "$no_deb_kind" "$no_deb"
 }
