@@ -283,7 +283,7 @@ std::vector<std::string> with_stream_setup(const std::vector<std::string>& setti
 std::string stream_setup_missing()
 {
     if (GARBLE_LINKED_STATICALLY)
-        return skip_because(skip_kind::system,
+        return skip_because(skip_kind::c_library,
                             "garble is linked statically, so no library can be preloaded into it");
     return {};
 }
