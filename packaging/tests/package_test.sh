@@ -217,6 +217,13 @@ for list in $lists; do
         fail "$list: entries of another mode or owner (above)"
 done
 tar -tzf "$build/$tarball" >"$build/tarball.names"
+# Its garble is stripped, as the .deb's is, whatever the machine: a strip
+# that cannot read it leaves it as it is, and the install says nothing.
+mkdir "$build/tarball"
+tar -xzf "$build/$tarball" -C "$build/tarball"
+readelf -SW "$build/tarball/${tarball%.tar.gz}/bin/garble" >"$build/tarball.sections"
+grep -Eq '\.symtab|\.comment|\.debug' "$build/tarball.sections" &&
+    fail "the tarball's garble is not stripped of .symtab, .comment and .debug_*"
 LC_ALL=C sort -c "$build/tarball.names" || fail "the .tar.gz's members are not in sorted order"
 # One folder holds the rest, named as the tarball is, which
 # tar --strip-components 1 relies on.
