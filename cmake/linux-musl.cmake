@@ -102,10 +102,12 @@ set(CMAKE_CXX_COMPILER ${GARBLE_MUSL_FOLDER}/c++)
 set(CMAKE_C_COMPILER_TARGET ${GARBLE_ZIG_TARGET})
 set(CMAKE_CXX_COMPILER_TARGET ${GARBLE_ZIG_TARGET})
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
-# The machine's own strip, of the cross gcc's binutils: CMake would take
-# this machine's, which leaves another machine's program unstripped, and
-# install --strip says nothing of it.
+# The machine's own strip and objcopy, of the cross gcc's binutils, which
+# the install runs over garble: CMake would take this machine's, which
+# cannot read another machine's program, and install --strip says nothing
+# of it.
 find_program(CMAKE_STRIP NAMES ${GARBLE_GNU_TRIPLET}-strip REQUIRED)
+find_program(CMAKE_OBJCOPY NAMES ${GARBLE_GNU_TRIPLET}-objcopy REQUIRED)
 # zig checks unoptimised C for undefined behaviour by default, with a
 # runtime that calls statx, which musl has only since 1.2.5; the
 # optimised builds have no such checks anyway.
