@@ -4,8 +4,8 @@
 # against), and runs what it builds on this machine
 # (cmake/debian-machine.cmake).
 #
-# Set by the toolchain file that includes this one:
-#   GARBLE_TARGET_TRIPLET        the GNU triplet, as the compiler's name has it
-#   and what cmake/debian-machine.cmake needs.
-set(CMAKE_CXX_COMPILER ${GARBLE_TARGET_TRIPLET}-g++)
+# The toolchain file that includes this one first includes its machine's
+# facts (cmake/debian-machine.cmake lists them).
+set(GARBLE_TOOLCHAIN_C_LIBRARY glibc)
+set(CMAKE_CXX_COMPILER ${GARBLE_GNU_TRIPLET}-g++)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-machine.cmake)

@@ -8,10 +8,12 @@
 # packages, unpacked. The tests take stdbuf's library and valgrind from
 # that root, and the .deb its Depends.
 #
-# Set by the toolchain file that includes this one (or its includer):
-#   CMAKE_SYSTEM_PROCESSOR       as uname -m names the machine
-#   GARBLE_DEBIAN_ARCHITECTURE   as Debian names it
-#   GARBLE_TARGET_QEMU           qemu's name of the machine, or empty where it runs natively
+# Set by the machine's file, cmake/machine/DEBIAN_NAME.cmake, which each of
+# its toolchain files (glibc's and musl's) includes first:
+#   GARBLE_DEBIAN_ARCHITECTURE   the machine as dpkg names it
+#   CMAKE_SYSTEM_PROCESSOR       as uname -m names it there
+#   GARBLE_GNU_TRIPLET           its GNU triplet, as Debian's cross compilers are named
+#   GARBLE_TARGET_QEMU           qemu-user's name of it, or empty where x86-64 runs it natively
 set(CMAKE_SYSTEM_NAME Linux)
 set(GARBLE_TARGET_ROOT /opt/debian-targets/${GARBLE_DEBIAN_ARCHITECTURE})
 if(GARBLE_TARGET_QEMU)

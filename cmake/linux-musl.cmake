@@ -1,33 +1,34 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # Builds for Linux against Debian's musl (musl-dev, or musl-dev:ARCH for
-# another machine), linked statically, as on Alpine, with zig's clang (the
-# PyPI package ziglang), which builds LLVM's libc++ for the target. On
-# x86-64 the programs run here like any other, so that is no cross build
-# to CMake; another machine's run under qemu-user, as its glibc build's
-# do (cmake/debian-machine.cmake), and need no root of their own.
+# another machine), linked statically, as on Alpine, with zig's clang
+# (cmake/zig.cmake), which builds LLVM's libc++ for the target. On x86-64
+# the programs run here like any other, so that is no cross build to
+# CMake; another machine's run under qemu-user, as its glibc build's do
+# (cmake/debian-machine.cmake), and need no root of their own.
 #
 # Set by the toolchain file that includes this one:
-#   GARBLE_MUSL_TRIPLET     the folder of Debian's musl for the machine
-#                           (/usr/lib/GARBLE_MUSL_TRIPLET)
-#   GARBLE_ZIG_TARGET       zig's name of the target
-#   GARBLE_GNU_TRIPLET      the machine's GNU triplet, whose gcc has the
-#                           start and end files and whose kernel headers
-#                           libc++ needs
-#   and, for another machine than this one, what
-#   cmake/debian-machine.cmake needs.
+#   GARBLE_MUSL_FOLDER_NAME  the name of the folders of Debian's musl for
+#                            the machine, /usr/include/NAME and /usr/lib/NAME
+#   GARBLE_ZIG_TARGET        zig's name of the target
+#   GARBLE_GNU_TRIPLET       the machine's GNU triplet, whose gcc has the
+#                            start and end files and whose kernel headers
+#                            libc++ needs
+#   and, for another machine than this one, the rest of its facts
+#   (cmake/machine/DEBIAN_NAME.cmake, which cmake/debian-machine.cmake reads).
 #
 # zig carries a musl of its own, but replaces some of its functions with
 # its own code, rand() among them; told of another libc through a paths
 # file (ZIG_LIBC), it links that one whole. The paths file, the kernel's
 # headers that libc++ needs beside musl's (linux/futex.h), and the start
 # and end files that Debian's musl-gcc takes from gcc go into one folder
-# of the build, with the compilers that name it.
+# of the build, which zig's compilers are told of.
 #
 # The warnings and the hardening of CMakeLists.txt all apply: linked
 # statically, garble is a static PIE with its relocations read-only and
 # bound at start. Two change nothing here: musl has no checked variants of
 # its functions for _FORTIFY_SOURCE, and --as-needed has no shared library
 # to leave out.
+set(GARBLE_TOOLCHAIN_C_LIBRARY musl)
 if(GARBLE_DEBIAN_ARCHITECTURE)
     include(${CMAKE_CURRENT_LIST_DIR}/debian-machine.cmake)
     set(musl_package musl-dev:${GARBLE_DEBIAN_ARCHITECTURE})
@@ -45,8 +46,8 @@ endif()
 if(CMAKE_SCRIPT_MODE_FILE)
     return()
 endif()
-set(musl_headers /usr/include/${GARBLE_MUSL_TRIPLET})
-set(musl_libraries /usr/lib/${GARBLE_MUSL_TRIPLET})
+set(musl_headers /usr/include/${GARBLE_MUSL_FOLDER_NAME})
+set(musl_libraries /usr/lib/${GARBLE_MUSL_FOLDER_NAME})
 if(NOT EXISTS ${musl_headers}/stdlib.h OR NOT EXISTS ${musl_libraries}/libc.a)
     message(FATAL_ERROR "The musl build needs Debian's musl in ${musl_libraries}: "
         "apt-get install ${musl_package}")
@@ -54,8 +55,8 @@ endif()
 
 # Made once, by the build's own configure; its checks (try_compile) are
 # handed the same folder, so that zig builds libc++ once for them all.
-if(NOT GARBLE_MUSL_FOLDER)
-    set(GARBLE_MUSL_FOLDER ${CMAKE_BINARY_DIR}/debian-musl)
+if(NOT GARBLE_MUSL_PATHS)
+    set(GARBLE_MUSL_PATHS ${CMAKE_BINARY_DIR}/debian-musl)
     find_program(host_gcc NAMES ${host_gcc_names} REQUIRED)
     set(crt_files "")
     foreach(name crtbegin.o crtend.o crtbeginS.o crtendS.o)
@@ -69,36 +70,27 @@ if(NOT GARBLE_MUSL_FOLDER)
                 "and the kernel's headers (linux-libc-dev, or g++-${GARBLE_GNU_TRIPLET} for another machine)")
         endif()
     endforeach()
-    file(MAKE_DIRECTORY ${GARBLE_MUSL_FOLDER}/include ${GARBLE_MUSL_FOLDER}/crt)
+    file(MAKE_DIRECTORY ${GARBLE_MUSL_PATHS}/include ${GARBLE_MUSL_PATHS}/crt)
     foreach(folder IN LISTS kernel_headers)
         get_filename_component(name ${folder} NAME)
-        file(CREATE_LINK ${folder} ${GARBLE_MUSL_FOLDER}/include/${name} SYMBOLIC)
+        file(CREATE_LINK ${folder} ${GARBLE_MUSL_PATHS}/include/${name} SYMBOLIC)
     endforeach()
     # gcc's, as Debian's musl-gcc links them.
     foreach(file IN LISTS crt_files)
         get_filename_component(name ${file} NAME)
-        file(CREATE_LINK ${file} ${GARBLE_MUSL_FOLDER}/crt/${name} SYMBOLIC)
+        file(CREATE_LINK ${file} ${GARBLE_MUSL_PATHS}/crt/${name} SYMBOLIC)
     endforeach()
-    file(WRITE ${GARBLE_MUSL_FOLDER}/libc.txt
+    file(WRITE ${GARBLE_MUSL_PATHS}/libc.txt
         "include_dir=${musl_headers}\n"
-        "sys_include_dir=${GARBLE_MUSL_FOLDER}/include\n"
+        "sys_include_dir=${GARBLE_MUSL_PATHS}/include\n"
         "crt_dir=${musl_libraries}\n"
-        "cc_dir=${GARBLE_MUSL_FOLDER}/crt\n"
+        "cc_dir=${GARBLE_MUSL_PATHS}/crt\n"
         "msvc_lib_dir=\nkernel32_lib_dir=\ndarwin_sdk_dir=\n")
-    foreach(language cc c++)
-        file(CONFIGURE OUTPUT ${GARBLE_MUSL_FOLDER}/${language} @ONLY CONTENT [[
-#!/bin/sh
-# zig's @language@ compiler against Debian's musl.
-ZIG_LIBC=@GARBLE_MUSL_FOLDER@/libc.txt exec "${GARBLE_PYTHON:-python3}" -m ziglang @language@ "$@"
-]])
-        file(CHMOD ${GARBLE_MUSL_FOLDER}/${language} PERMISSIONS OWNER_READ OWNER_WRITE
-            OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-    endforeach()
 endif()
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES GARBLE_MUSL_FOLDER)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES GARBLE_MUSL_PATHS)
 
-set(CMAKE_C_COMPILER ${GARBLE_MUSL_FOLDER}/cc)
-set(CMAKE_CXX_COMPILER ${GARBLE_MUSL_FOLDER}/c++)
+set(GARBLE_ZIG_LIBC ${GARBLE_MUSL_PATHS}/libc.txt)
+include(${CMAKE_CURRENT_LIST_DIR}/zig.cmake)
 set(CMAKE_C_COMPILER_TARGET ${GARBLE_ZIG_TARGET})
 set(CMAKE_CXX_COMPILER_TARGET ${GARBLE_ZIG_TARGET})
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)

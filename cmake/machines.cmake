@@ -9,15 +9,18 @@
 #   cmake -P cmake/machines.cmake    prints one preset a line:
 #       PRESET ARCHITECTURE C_LIBRARY TOOLCHAIN_FILE TRIPLET RUNS ROOT
 #     ARCHITECTURE is the machine as Debian names it; C_LIBRARY glibc or
-#     musl; TRIPLET the machine's GNU triplet, whose cross compiler the
-#     build needs; RUNS qemu, or native where this processor runs the
-#     target's programs itself; ROOT where cmake/make_target_root.cmake
-#     puts the root of the machine's Debian packages.
+#     musl, as the toolchain file links; TRIPLET the machine's GNU
+#     triplet, whose cross compiler the build needs; RUNS qemu, or native
+#     where this processor runs the target's programs itself; ROOT where
+#     cmake/make_target_root.cmake puts the root of the machine's Debian
+#     packages (its glibc build makes it; its musl build reads it). It ends
+#     with a line "end", which a reader takes for the list read whole.
 #
 # Included, garble_read_machines(PRESETS_JSON) sets garble_machines to the
 # presets' names and, for each, garble_machine_<NAME>_toolchain to the
-# path of its toolchain file relative to the source root and
-# garble_machine_<NAME>_c_library to glibc or musl.
+# path of its toolchain file relative to the source root (empty where it
+# names none) and garble_machine_<NAME>_kind to the C library that its
+# preset's parent stands for, glibc or musl.
 cmake_minimum_required(VERSION 3.25)
 
 function(garble_read_machines presets_json)
@@ -37,11 +40,14 @@ function(garble_read_machines presets_json)
             continue()
         endif()
         string(JSON name GET "${preset}" name)
-        string(JSON toolchain ERROR_VARIABLE no_toolchain GET "${preset}" toolchainFile)
+        string(JSON toolchain ERROR_VARIABLE toolchain_missing GET "${preset}" toolchainFile)
+        if(toolchain_missing)
+            set(toolchain "")
+        endif()
         string(REPLACE "\${sourceDir}/" "" toolchain "${toolchain}")
         list(APPEND machines ${name})
         set(garble_machine_${name}_toolchain "${toolchain}" PARENT_SCOPE)
-        set(garble_machine_${name}_c_library ${c_library} PARENT_SCOPE)
+        set(garble_machine_${name}_kind ${c_library} PARENT_SCOPE)
     endforeach()
     set(garble_machines ${machines} PARENT_SCOPE)
 endfunction()
@@ -51,11 +57,8 @@ endfunction()
 # nothing.
 function(garble_read_toolchain file)
     include(${file})
-    if(GARBLE_TARGET_TRIPLET)
-        set(garble_triplet "${GARBLE_TARGET_TRIPLET}" PARENT_SCOPE)
-    else()
-        set(garble_triplet "${GARBLE_GNU_TRIPLET}" PARENT_SCOPE)
-    endif()
+    set(garble_c_library "${GARBLE_TOOLCHAIN_C_LIBRARY}" PARENT_SCOPE)
+    set(garble_triplet "${GARBLE_GNU_TRIPLET}" PARENT_SCOPE)
     set(garble_debian_architecture "${GARBLE_DEBIAN_ARCHITECTURE}" PARENT_SCOPE)
     set(garble_qemu "${GARBLE_TARGET_QEMU}" PARENT_SCOPE)
     set(garble_target_root "${GARBLE_TARGET_ROOT}" PARENT_SCOPE)
@@ -66,15 +69,25 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     file(READ ${source_root}/CMakePresets.json presets_json)
     garble_read_machines("${presets_json}")
     foreach(name IN LISTS garble_machines)
-        garble_read_toolchain(${source_root}/${garble_machine_${name}_toolchain})
+        set(toolchain ${source_root}/${garble_machine_${name}_toolchain})
+        if(NOT garble_machine_${name}_toolchain OR NOT EXISTS ${toolchain})
+            message(FATAL_ERROR "The preset ${name} names no toolchain file that is here "
+                "(\"${garble_machine_${name}_toolchain}\").")
+        endif()
+        garble_read_toolchain(${toolchain})
+        if(NOT garble_c_library STREQUAL garble_machine_${name}_kind)
+            message(FATAL_ERROR "The preset ${name} is a ${garble_machine_${name}_kind} build, "
+                "but its toolchain file ${toolchain} links ${garble_c_library}.")
+        endif()
         if(garble_qemu)
             set(runs qemu)
         else()
             set(runs native)
         endif()
         # message() goes to standard error; the list goes to standard output.
-        set(line "${name} ${garble_debian_architecture} ${garble_machine_${name}_c_library}")
+        set(line "${name} ${garble_debian_architecture} ${garble_c_library}")
         string(APPEND line " ${garble_machine_${name}_toolchain} ${garble_triplet} ${runs}")
         execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${line} ${garble_target_root}")
     endforeach()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E echo end)
 endif()

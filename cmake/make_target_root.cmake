@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # Makes the root of the target's Debian system that a cross build's tests
-# run against (cmake/debian-cross.cmake says what for), and tells qemu to
+# run against (cmake/debian-machine.cmake says what for), and tells qemu to
 # take the target's libraries from it. Each package is unpacked, not
 # installed: multiarch cannot have coreutils or valgrind of two machines at
 # once, nor a foreign libc6 of another version than the host's. Where
@@ -35,8 +35,8 @@ get_filename_component(parent ${root} DIRECTORY)
 file(MAKE_DIRECTORY ${parent})
 if(no_packages)
     message(STATUS "Debian has no packages for ${architecture}: "
-        "the root is the cross compiler's, /usr/${GARBLE_TARGET_TRIPLET}")
-    file(CREATE_LINK /usr/${GARBLE_TARGET_TRIPLET} ${made} SYMBOLIC)
+        "the root is the cross compiler's, /usr/${GARBLE_GNU_TRIPLET}")
+    file(CREATE_LINK /usr/${GARBLE_GNU_TRIPLET} ${made} SYMBOLIC)
 else()
     # valgrind needs the C library's symbols, which libc6-dbg has.
     set(packages libc6 libc6-dbg libgcc-s1 libstdc++6 coreutils valgrind)

@@ -14,10 +14,29 @@
 #                                  Debian packages (its toolchain file sets
 #                                  it), or empty
 #
-# The target garble_target_facts hands the first three to the tests'
-# sources as GARBLE_C_LIBRARY_GLIBC (or _MUSL, _FREEBSD),
-# GARBLE_LINKED_STATICALLY and GARBLE_FLUSHES_BEFORE_READING (0 or 1).
+# The target garble_target_facts hands the first three to the sources that
+# link it (the filter's and the tests') as GARBLE_C_LIBRARY_GLIBC (or
+# _MUSL, _FREEBSD, _UNKNOWN), GARBLE_LINKED_STATICALLY (0 or 1) and
+# GARBLE_FLUSHES_BEFORE_READING: 1 where the C library may send out output
+# on its own before it refills input, 0 only where it is known never to.
+# The tests, which need the answers, are not configured where one is
+# unknown, so to them 1 means it does.
 include_guard(GLOBAL)
+
+# What a test cannot be told, it is not run on a guess.
+function(garble_require_target_facts what)
+    if(GARBLE_C_LIBRARY STREQUAL unknown OR GARBLE_FLUSHES_BEFORE_READING STREQUAL unknown)
+        message(FATAL_ERROR "${what} need to know the C library (${GARBLE_C_LIBRARY}) and "
+            "whether it flushes output before reading (${GARBLE_FLUSHES_BEFORE_READING}); "
+            "garble's tests know glibc, musl and FreeBSD's libc. Configure with "
+            "-DBUILD_TESTING=OFF to build garble alone.")
+    endif()
+endfunction()
+# Read as a script (tests/target_facts_test.cmake) for that function alone.
+if(CMAKE_SCRIPT_MODE_FILE)
+    return()
+endif()
+
 include(CheckCXXSourceCompiles)
 
 # The C library, by what its own headers define. musl defines no macro of
@@ -97,14 +116,4 @@ string(TOUPPER ${GARBLE_C_LIBRARY} c_library_macro)
 target_compile_definitions(garble_target_facts INTERFACE
     GARBLE_C_LIBRARY_${c_library_macro}
     GARBLE_LINKED_STATICALLY=$<BOOL:${GARBLE_LINKED_STATICALLY}>
-    GARBLE_FLUSHES_BEFORE_READING=$<STREQUAL:${GARBLE_FLUSHES_BEFORE_READING},yes>)
-
-# What a test cannot be told, it is not run on a guess.
-function(garble_require_target_facts what)
-    if(GARBLE_C_LIBRARY STREQUAL unknown OR GARBLE_FLUSHES_BEFORE_READING STREQUAL unknown)
-        message(FATAL_ERROR "${what} need to know the C library (${GARBLE_C_LIBRARY}) and "
-            "whether it flushes output before reading (${GARBLE_FLUSHES_BEFORE_READING}); "
-            "garble's tests know glibc, musl and FreeBSD's libc. Configure with "
-            "-DBUILD_TESTING=OFF to build garble alone.")
-    endif()
-endfunction()
+    GARBLE_FLUSHES_BEFORE_READING=$<NOT:$<STREQUAL:${GARBLE_FLUSHES_BEFORE_READING},no>>)

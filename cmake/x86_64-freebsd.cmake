@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: BSD-2-Clause
-# Cross-compiles for FreeBSD 14 on x86-64 with zig's clang (the PyPI
-# package ziglang), which carries FreeBSD's C library headers and link stubs
+# Cross-compiles for FreeBSD 14 on x86-64 with zig's clang
+# (cmake/zig.cmake), which carries FreeBSD's C library headers and link stubs
 # and builds LLVM's libc++ for the target itself: no FreeBSD system and no
 # sysroot needed. The programs cannot run here.
 #
@@ -12,7 +12,6 @@ set(CMAKE_SYSTEM_NAME FreeBSD)
 set(CMAKE_SYSTEM_VERSION 14.0)
 # As FreeBSD itself names the architecture.
 set(CMAKE_SYSTEM_PROCESSOR amd64)
-set(CMAKE_C_COMPILER ${CMAKE_CURRENT_LIST_DIR}/zig-cc)
-set(CMAKE_CXX_COMPILER ${CMAKE_CURRENT_LIST_DIR}/zig-c++)
+include(${CMAKE_CURRENT_LIST_DIR}/zig.cmake)
 set(CMAKE_C_COMPILER_TARGET x86_64-freebsd.14.0)
 set(CMAKE_CXX_COMPILER_TARGET x86_64-freebsd.14.0)

@@ -4,10 +4,12 @@
 # with GNU tar and gzip. The same files make the same bytes: members sorted,
 # owned by root, of modes 0755 and 0644, all of one time.
 #
-# Needs KIND, SOURCE_DIR, BUILD_DIR, NAME, VERSION, SYSTEM, MAINTAINER; for
-# a cross build's .deb, its DEBIAN_ARCHITECTURE and the TARGET_ROOT that
-# holds the target's C library and its control files
-# (cmake/make_target_root.cmake). A native build has no TARGET_ROOT.
+# Needs KIND, SOURCE_DIR, BUILD_DIR, MAINTAINER, and the package's file
+# name, which packaging/CMakeLists.txt makes: BINARY_TARBALL (whose one
+# folder is named as it is) or DEB. For a cross build's .deb, its
+# DEBIAN_ARCHITECTURE and the TARGET_ROOT that holds the target's C library
+# and its control files (cmake/make_target_root.cmake). A native build has
+# no TARGET_ROOT.
 
 include(${SOURCE_DIR}/cmake/run_command.cmake)
 
@@ -50,7 +52,7 @@ if(KIND STREQUAL "tarball")
     if(NOT tar_version MATCHES "GNU tar")
         message(FATAL_ERROR "The tarball needs GNU tar (pkg install gtar on FreeBSD).")
     endif()
-    set(top ${NAME}-${VERSION}-${SYSTEM})
+    string(REGEX REPLACE "[.]tar[.]gz$" "" top ${BINARY_TARBALL})
     run(${CMAKE_COMMAND} -E env DESTDIR=${stage}
         ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /${top} --strip)
     run(${tar} -C ${stage} --sort=name --owner=0 --group=0 --numeric-owner --mtime=@${epoch}
@@ -130,7 +132,7 @@ elseif(KIND STREQUAL "deb")
     if(failed)
         message(FATAL_ERROR "touch could not give the .deb's files their time.")
     endif()
-    run(${dpkg_deb} --root-owner-group -Zgzip -z9 --build ${root} ${BUILD_DIR})
+    run(${dpkg_deb} --root-owner-group -Zgzip -z9 --build ${root} ${BUILD_DIR}/${DEB})
 else()
     message(FATAL_ERROR "No package of kind \"${KIND}\".")
 endif()

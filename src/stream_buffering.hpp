@@ -40,7 +40,7 @@ inline bool line_buffered(std::FILE* output)
 // is line-buffered or unbuffered; musl never does.
 inline bool input_may_flush_output(std::FILE* input)
 {
-#if defined(GARBLE_NO_FLUSH_BEFORE_READING)
+#if defined(GARBLE_FLUSHES_BEFORE_READING) && GARBLE_FLUSHES_BEFORE_READING == 0
     // The build found that this C library never does (musl, whose read
     // streams all look line-buffered to __flbf).
     (void)input;

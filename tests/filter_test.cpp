@@ -167,7 +167,7 @@ protected:
         }
         child_result asked;
         wait_for(child, asked);
-#if defined(__GLIBC__)
+#if defined(GARBLE_C_LIBRARY_GLIBC)
         // glibc takes one: a locale it refuses was made wrong for it.
         ASSERT_EQ(asked.exit_status, 0) << "glibc refused the locale that " << command << " made";
 #else

@@ -5,7 +5,8 @@
 # x86-64, that garble needs FreeBSD's C library and nothing beyond the base
 # system, that nothing of glibc's is asked for, and that the binary tarball
 # for FreeBSD holds the program, its page and its licence.
-# usage: freebsd_binaries_test.sh READELF ELFEDIT OBJCOPY BUILD_DIR GARBLE TEST_PROGRAM PACKAGE_NAME
+# usage: freebsd_binaries_test.sh READELF ELFEDIT OBJCOPY BUILD_DIR GARBLE TEST_PROGRAM BINARY_TARBALL
+# (the tarball's file name, as the build names it)
 set -eu
 test_name="freebsd binaries"
 # shellcheck source=tests/lib.sh
@@ -67,12 +68,14 @@ done
 # The package for FreeBSD's users.
 cmake --build "$build" --target binary_tarball >"$work/tarball.log" 2>&1 ||
     fail "the binary tarball was not made: $(cat "$work/tarball.log")"
-tarball=$build/$5.tar.gz
-[ -f "$tarball" ] || fail "no $5.tar.gz was made"
+tarball=$build/$5
+[ -f "$tarball" ] || fail "no $5 was made"
+# Its one folder is named as it is.
+top=${5%.tar.gz}
 tar -tzf "$tarball" >"$work/listing"
 for file in bin/garble share/man/man1/garble.1.gz share/doc/garble/copyright; do
-    grep -qx "$5/$file" "$work/listing" || fail "the FreeBSD .tar.gz lacks $file"
+    grep -qx "$top/$file" "$work/listing" || fail "the FreeBSD .tar.gz lacks $top/$file"
 done
-tar -xzf "$tarball" -C "$work" "$5/bin/garble"
-"$readelf" -h "$work/$5/bin/garble" | grep -Eq 'OS/ABI: +UNIX - FreeBSD' ||
+tar -xzf "$tarball" -C "$work" "$top/bin/garble"
+"$readelf" -h "$work/$top/bin/garble" | grep -Eq 'OS/ABI: +UNIX - FreeBSD' ||
     fail "the packaged garble is not the FreeBSD one"

@@ -4,13 +4,17 @@
 # installed garble, makes the binary tarball, and lints and renders the
 # installed manual page with the tools this system has; skipped after the
 # rest where there are none of them.
-# usage: install_test.sh BUILD_DIR VERSION LINKS_GLIBC
+# usage: install_test.sh BUILD_DIR VERSION BINARY_TARBALL C_LIBRARY
+# (the tarball's file name as the build names it; the C library that
+# garble is linked with)
 set -eu
 test_name="install test"
 # shellcheck source=tests/lib.sh
 . "$(dirname "$0")/lib.sh"
 build=$1
 version=$2
+binary_tarball=$3
+c_library=$4
 make_scratch
 work=$scratch
 
@@ -45,17 +49,8 @@ grep -q 'License: BSD-2-Clause' "$work/prefix/share/doc/garble/copyright" ||
 
 cmake --build "$build" --target binary_tarball >"$work/tarball.log" 2>&1 ||
     fail "the binary tarball was not made: $(cat "$work/tarball.log")"
-tarball=$(find "$build" -maxdepth 1 -name "garble-$version-*.tar.gz")
-[ -n "$tarball" ] || fail "no .tar.gz was made"
-# On Linux, a garble not linked with glibc is the static musl build, whose
-# tarball says so in its name; glibc's does not.
-case $tarball in
-*-musl.tar.gz) named_for_musl=yes ;;
-*) named_for_musl=no ;;
-esac
-if [ "$(uname -s)" = Linux ] && [ "$named_for_musl" = "$3" ]; then
-    fail "$tarball is not named for the C library that garble is linked with"
-fi
+tarball=$build/$binary_tarball
+[ -f "$tarball" ] || fail "no $binary_tarball was made"
 tar -tzf "$tarball" >"$work/tarball.list"
 for file in $installed_files; do
     grep -q "/$file\$" "$work/tarball.list" || fail "the .tar.gz lacks $file"
@@ -107,8 +102,8 @@ example_output() {
 [ "$(example_output "printf 'Hi!\nYou?\n' | garble" 2)" = "$(printf 'Hi!\nYou?\n' | "$installed")" ] ||
     fail "the page's example without fillers shows other lines than garble writes"
 # The page's example with fillers is glibc's: checked where this garble is
-# linked with glibc (LINKS_GLIBC yes), whatever the host's C library.
-if [ "$3" = yes ]; then
+# linked with glibc, whatever the host's C library.
+if [ "$c_library" = glibc ]; then
     [ "$(example_output "printf 'Hi, you!\n' | garble" 1)" = "$(printf 'Hi, you!\n' | "$installed")" ] ||
         fail "the page's glibc example shows other fillers than this garble writes"
 fi

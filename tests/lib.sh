@@ -4,16 +4,9 @@
 #
 #   fail MESSAGE       says "TEST: MESSAGE" on standard error; exits 1
 #   skip KIND REASON   says "TEST skipped [KIND]: REASON"; exits 77, which
-#                      CTest takes for a skip. KIND is one of
-#                        tool       a tool is missing here; REASON names
-#                                   its Debian package
-#                        debian     Debian has not what the test needs for
-#                                   this machine
-#                        c-library  this C library does not do what the
-#                                   test needs
-#                        system     not this system or set-up
-#                      and is what .ci/run's policy reads (the tests in
-#                      C++ say the same through tests/skip.hpp).
+#                      CTest takes for a skip. KIND is one of the kinds
+#                      below, which .ci/run's policy reads; the tests in
+#                      C++ name the same through tests/skip.hpp.
 #   make_scratch       makes the folder $scratch, removed on exit
 #   has PROGRAM        whether PROGRAM is on PATH
 
@@ -23,6 +16,14 @@ fail() {
     exit 1
 }
 
+# The kinds of skip, and what each means: the test cannot run because
+#   tool       a tool is missing here; the reason names its Debian package
+#   debian     Debian has not what the test needs for this machine
+#   c-library  this C library does not do what the test needs, or garble
+#              is linked with it statically and so takes no preloaded
+#              library
+#   system     this system or set-up lacks it (not root, no /proc, no
+#              reference garble to compare with)
 skip() {
     case $1 in
     tool | debian | c-library | system) ;;

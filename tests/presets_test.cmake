@@ -3,9 +3,11 @@
 # that is not hidden has a build, a test and a workflow preset of its name,
 # the workflow's steps are those three, and each machine of the list
 # (cmake/machines.cmake) has a toolchain file that names it as Debian does
-# (a musl build's preset adds -musl to that name).
+# (a musl build's preset adds -musl to that name) and links the C library
+# that its preset's parent stands for (debian-cross glibc, musl-cross musl).
 # The check must first be seen to refuse presets with a machine's workflow
-# left out, and a toolchain file that names another machine.
+# left out, a toolchain file that names another machine, and one that
+# links another C library.
 #
 # usage: cmake -DSOURCE_DIR=... -P tests/presets_test.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -69,8 +71,12 @@ function(presets_problems json out)
             continue()
         endif()
         garble_read_toolchain(${toolchain})
+        if(NOT garble_c_library STREQUAL garble_machine_${name}_kind)
+            list(APPEND problems
+                "${name} is a ${garble_machine_${name}_kind} build, but its toolchain file links ${garble_c_library}")
+        endif()
         set(named ${garble_debian_architecture})
-        if(garble_machine_${name}_c_library STREQUAL musl)
+        if(garble_machine_${name}_kind STREQUAL musl)
             string(APPEND named -musl)
         endif()
         if(NOT named STREQUAL name)
@@ -82,8 +88,8 @@ function(presets_problems json out)
 endfunction()
 
 file(READ ${SOURCE_DIR}/CMakePresets.json presets)
-# Seen to fail first: arm64's workflow left out, and armhf given i386's
-# toolchain file.
+# Seen to fail first: arm64's workflow left out, armhf given i386's
+# toolchain file, and arm64-musl given arm64's glibc one.
 string(JSON workflows LENGTH "${presets}" workflowPresets)
 foreach(index RANGE ${workflows})
     string(JSON name ERROR_VARIABLE past_end GET "${presets}" workflowPresets ${index} name)
@@ -101,6 +107,13 @@ string(REPLACE "cmake/arm-linux-gnueabihf.cmake" "cmake/i686-linux-gnu.cmake" ar
 presets_problems("${armhf_as_i386}" problems)
 if(NOT problems MATCHES "armhf's toolchain file names the machine i386")
     message(FATAL_ERROR "the check took armhf's preset with i386's toolchain file: ${problems}")
+endif()
+
+string(REPLACE "cmake/aarch64-linux-musl.cmake" "cmake/aarch64-linux-gnu.cmake" arm64_musl_as_glibc
+    "${presets}")
+presets_problems("${arm64_musl_as_glibc}" problems)
+if(NOT problems MATCHES "arm64-musl is a musl build, but its toolchain file links glibc")
+    message(FATAL_ERROR "the check took arm64-musl's preset with a glibc toolchain file: ${problems}")
 endif()
 
 presets_problems("${presets}" problems)

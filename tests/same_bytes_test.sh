@@ -4,38 +4,53 @@
 # same C library, glibc's or musl's, whose rand() is one algorithm on every
 # machine: over every byte value, every kind of line end, long lines and a
 # megabyte of random bytes, new on every run.
-# usage: same_bytes_test.sh REFERENCE_GARBLE GARBLE CORPUS_DIR WORK_DIR C_LIBRARY REFERENCE_PRESET
-# (C_LIBRARY: glibc, or musl for a static garble; REFERENCE_PRESET: the
-# workflow that makes the reference)
+# usage: same_bytes_test.sh NAME=VALUE...
+#   reference=PROGRAM      the x86-64 garble to compare with
+#   reference_preset=NAME  the workflow that makes it, for the skip's reason
+#   garble=PROGRAM         the garble under test
+#   c_library=NAME         the C library that both are linked with
+#   linked_statically=ON   or OFF: as the build links the garble under test
+#   corpus=FOLDER          inputs to take beside the random ones
+#   work=FOLDER            the test's own, made anew
 set -eu
 test_name="same bytes"
 # shellcheck source=tests/lib.sh
 . "$(dirname "$0")/lib.sh"
-reference=$1
-garble=$2
-work=$4
-c_library=$5
+for setting; do
+    case $setting in
+    reference=* | reference_preset=* | garble=* | c_library=* | linked_statically=* | corpus=* | work=*)
+        eval "${setting%%=*}=\${setting#*=}" ;;
+    *) fail "no setting is named ${setting%%=*}" ;;
+    esac
+done
+# shellcheck disable=SC2154
+for name in reference reference_preset garble c_library linked_statically corpus work; do
+    eval "[ -n \"\${$name:-}\" ]" || fail "the setting $name is not given"
+done
 if [ ! -x "$reference" ]; then
     skip system "no x86-64 garble at $reference to compare with" \
-        "(cmake --workflow --preset $6 makes it)"
+        "(cmake --workflow --preset $reference_preset makes it)"
 fi
-# The reference must be what it is taken for, or the test shows nothing;
-# the check must refuse the garble under test, built for another machine.
-# glibc's garble needs libc.so.6; musl's is static, and needs nothing.
-x86_64_with_c_library() {
+# The reference must be what it is taken for, or the test shows nothing:
+# an x86-64 garble, linked as the garble under test is, statically with
+# musl or with glibc's libc.so.6. The check must refuse the garble under
+# test, built for another machine, and so refuses that garble taken for
+# the reference.
+x86_64_like_garble() {
     readelf -h "$1" | grep -q 'Machine: *Advanced Micro Devices X86-64' || return 1
-    case $c_library in
-    glibc) readelf -d "$1" | grep -q 'NEEDED.*\[libc\.so\.6\]' ;;
-    musl) ! readelf -lW "$1" | grep -q 'INTERP' && ! readelf -d "$1" | grep -q 'NEEDED' ;;
-    *) fail "no reference is known for the C library $c_library" ;;
+    case $linked_statically/$c_library in
+    OFF/glibc) readelf -d "$1" | grep -q 'NEEDED.*\[libc\.so\.6\]' ;;
+    ON/musl) ! readelf -lW "$1" | grep -q 'INTERP' && ! readelf -d "$1" | grep -q 'NEEDED' ;;
+    *) fail "no reference is known for a garble linked with $c_library, linked statically $linked_statically" ;;
     esac
 }
-x86_64_with_c_library "$garble" && fail "the check of the reference takes $garble, which is for another machine"
-x86_64_with_c_library "$reference" || fail "$reference is not an x86-64 garble linked with $c_library"
+x86_64_like_garble "$garble" &&
+    fail "the garble under test, $garble, is itself an x86-64 garble of $c_library: the reference's check would take it"
+x86_64_like_garble "$reference" || fail "$reference is not an x86-64 garble linked with $c_library"
 rm -rf "$work"
 mkdir -p "$work"
 {
-    cat "$3"/*
+    cat "$corpus"/*
     head -c 1048576 /dev/urandom
     awk 'BEGIN { for (i = 0; i < 20000; i++) printf "Letters of a long line, %d\r", i; print "" }'
 } >"$work/input"

@@ -21,12 +21,8 @@ settings=$1
 skip_without_packages
 [ "$(id -u)" = 0 ] || skip system "only root can become another user here"
 has setpriv || skip tool "no setpriv (apt-get install util-linux)"
-# As the package test made and named them.
-made() { (cd "$package_build" && find . -maxdepth 1 -name "$1" | sed 's|^\./||'); }
-deb_name=$(made "garble_${version}_*.deb")
-tarball=$(made "garble-${version}-*.tar.gz")
-packages=${tarball:-garble-${version}-SYSTEM-MACHINE.tar.gz}
-[ -n "$no_deb" ] || packages="${deb_name:-garble_${version}_ARCH.deb} $packages"
+# As the build names them, and the package test made them.
+packages="$deb $binary_tarball"
 for package in $packages; do
     [ -f "$package_build/$package" ] || fail "the package test made no $package"
 done

@@ -26,9 +26,8 @@ settings=$1
 # shellcheck source=packaging/tests/packages.sh
 . "$(dirname "$0")/packages.sh"
 skip_without_packages
-# Where the target has no libc6, the build makes no .deb, and the tarballs
-# alone are checked.
-[ -z "$no_deb" ] || echo "package test: the tarballs alone: $no_deb"
+# Where the build makes no .deb, the tarballs alone are checked.
+[ -z "$no_deb_because" ] || echo "package test: the tarballs alone: $no_deb_because"
 source=$source_dir
 build=$package_build
 make_scratch
@@ -65,32 +64,47 @@ case "$(header_field Machine)/$(header_field Class)/$(header_field Data)" in
 *) fail "no Debian name is known here for a binary for $(header_field Machine) ($(header_field Class), $(header_field Data))" ;;
 esac
 
-# One binary tarball, named for the system and the machine, and for musl
-# where garble is static, as a Linux garble is only when linked with musl.
-libc_suffix=-musl
-readelf -d "$build/garble" | grep -q 'NEEDED.*\[libc\.so\.6\]' && libc_suffix=
-tarball=garble-${version}-Linux-${elf_machine}${libc_suffix}.tar.gz
-made=$(find "$build" -maxdepth 1 -name "garble-${version}-*.tar.gz")
+# Static as the build says, or needing glibc's libc.so.6.
+readelf -lW "$build/garble" >"$build/program-headers"
+readelf -d "$build/garble" >"$build/dynamic-section"
+if grep -q INTERP "$build/program-headers" || grep -q NEEDED "$build/dynamic-section"; then
+    [ "$linked_statically" = OFF ] || fail "the build says garble is linked statically, but it needs a loader or libraries"
+    grep -q 'NEEDED.*\[libc\.so\.6\]' "$build/dynamic-section" ||
+        fail "garble needs libraries, but not glibc's libc.so.6"
+    libc_suffix=
+else
+    [ "$linked_statically" = ON ] || fail "the build says garble is not linked statically, but it needs no library"
+    libc_suffix=-musl
+fi
+# One binary tarball, of the name that the build gives it, which is the
+# system's, the machine's, and musl's where garble is static, as a Linux
+# garble is only when linked with musl.
+expected_tarball=garble-${version}-Linux-${elf_machine}${libc_suffix}.tar.gz
+[ "$binary_tarball" = "$expected_tarball" ] ||
+    fail "the build names its binary tarball $binary_tarball, where its garble makes it $expected_tarball"
+tarball=$binary_tarball
+made=$(find "$build" -maxdepth 1 -name "garble-*.tar.gz" ! -name "$source_tarball")
 [ "$made" = "$build/$tarball" ] || fail "the binary tarball made is \"$made\", not $tarball"
 packages=$tarball
 top=$(git -C "$source" rev-parse --show-toplevel 2>/dev/null || true)
 if [ -n "$top" ] && [ "$(cd "$top" && pwd -P)" = "$(cd "$source" && pwd -P)" ]; then
-    packages="$packages garble-${version}.tar.gz"
+    packages="$packages $source_tarball"
 fi
 
-if [ -n "$no_deb" ]; then
-    [ -z "$(find "$build" -maxdepth 1 -name '*.deb')" ] || fail "a .deb was made, where $no_deb"
+if [ -n "$no_deb_because" ]; then
+    [ -z "$(find "$build" -maxdepth 1 -name '*.deb')" ] || fail "a .deb was made, where $no_deb_because"
 else
-    # The one .deb, for the machine of the build under test and named for it.
-    deb=$(find "$build" -maxdepth 1 -name "garble_${version}_*.deb")
-    if [ -z "$deb" ] || [ "$(echo "$deb" | wc -l)" -ne 1 ]; then
-        fail "not one .deb was made: $deb"
-    fi
+    # The one .deb, of the name that the build gives it, which is dpkg's
+    # for the machine of the build under test.
+    made=$(find "$build" -maxdepth 1 -name "*.deb")
+    [ "$made" = "$build/$deb" ] || fail "the .deb made is \"$made\", not $deb"
+    deb_name=$deb
+    deb=$build/$deb_name
     field() { dpkg-deb -f "$deb" "$1"; }
     [ "$(field Architecture)" = "$debian_architecture" ] ||
         fail "the .deb is for $(field Architecture), where the build under test is for $debian_architecture"
-    deb_name=garble_${version}_$debian_architecture.deb
-    [ "$deb" = "$build/$deb_name" ] || fail "the .deb is named $deb, not $deb_name"
+    [ "$deb_name" = "$(field Package)_$(field Version)_$(field Architecture).deb" ] ||
+        fail "the .deb is named $deb_name, not as dpkg names it from its fields"
     packages="$deb_name $packages"
     dpkg-deb -c "$deb" >"$build/deb.list"
     for file in ./usr/bin/garble ./usr/share/man/man1/garble.1.gz ./usr/share/doc/garble/copyright \
@@ -208,7 +222,7 @@ fi
 # members in sorted order, all of SOURCE_DATE_EPOCH's time.
 tar --numeric-owner -tvzf "$build/$tarball" >"$build/tarball.list"
 lists=$build/tarball.list
-if [ -z "$no_deb" ]; then
+if [ -z "$no_deb_because" ]; then
     dpkg-deb --fsys-tarfile "$deb" | tar --numeric-owner -tv >"$build/deb-members.list"
     lists="$lists $build/deb-members.list"
 fi
@@ -237,7 +251,7 @@ none_of_another_time() {
     return 0
 }
 TZ=UTC0 tar -tvz --full-time -f "$build/$tarball" | none_of_another_time
-if [ -z "$no_deb" ]; then
+if [ -z "$no_deb_because" ]; then
     dpkg-deb --fsys-tarfile "$deb" | TZ=UTC0 tar -tv --full-time | none_of_another_time
 fi
 

@@ -1,22 +1,24 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # shellcheck shell=sh
 # Sourced by the package tests, after tests/lib.sh, with $settings the file
-# that packaging/tests/CMakeLists.txt writes (source_dir,
-# package_build, version, generator, cxx_compiler, cxx_flags, linker_flags,
-# toolchain_file, debian_architecture, c_library, fortified_calls,
-# no_packages_kind, no_packages_because, target_root):
+# that packaging/tests/CMakeLists.txt writes (source_dir, package_build,
+# version, binary_tarball, deb, source_tarball: the packages' names as the
+# build makes them, deb empty where it makes none; generator, cxx_compiler,
+# cxx_flags, linker_flags, toolchain_file, debian_architecture, c_library,
+# linked_statically, fortified_calls, no_packages_kind,
+# no_packages_because, target_root):
 #
 #   make_packages FOLDER   the packager's build of $source_dir in FOLDER
 #                          (tests off, a maintainer of its own), with the
 #                          build's compiler, flags and toolchain file, and
 #                          its packages
 #   skip_without_packages  skips where the build makes no packages for
-#                          these tests; sets no_deb to why there is no .deb
-#                          (garble is not linked with glibc, or the
-#                          target's root has no libc6) and no_deb_kind to
-#                          the kind of that reason, or both to nothing where
-#                          there is one, for which dpkg's tools must then
-#                          be here
+#                          these tests; sets no_deb_because to why the build
+#                          makes no .deb (garble is not linked with glibc,
+#                          or the target's root has no libc6) and
+#                          no_deb_kind to the kind of that reason, or both
+#                          to nothing where it makes one, for which dpkg's
+#                          tools must then be here
 #   skip_without_deb       skips where no .deb is made, for any reason
 
 # shellcheck disable=SC2154 source=/dev/null
@@ -47,22 +49,25 @@ make_packages() {
         fail "making the packages failed: $(cat "$1.log")"
 }
 
-# The target's root is read here, not taken on the build's word.
+# The target's root is read here, not taken on the build's word, and the
+# build must agree.
 # shellcheck disable=SC2154
 skip_without_packages() {
     [ -z "$no_packages_because" ] || skip "$no_packages_kind" "$no_packages_because"
-    no_deb=
+    no_deb_because=
     no_deb_kind=
     if [ "$c_library" != glibc ]; then
-        no_deb="this garble is linked with $c_library, and the .deb packages the glibc build"
+        no_deb_because="this garble is linked with $c_library, and the .deb packages the glibc build"
         no_deb_kind=c-library
-        return
-    fi
-    if [ -n "$target_root" ] && [ ! -f "$target_root/DEBIAN/symbols" ]; then
-        no_deb="no libc6 package in $target_root for the .deb to depend on: Debian has no libc6 for this machine (cmake/make_target_root.cmake)"
+    elif [ -n "$target_root" ] && [ ! -f "$target_root/DEBIAN/symbols" ]; then
+        no_deb_because="no libc6 package in $target_root for the .deb to depend on: Debian has no libc6 for this machine (cmake/make_target_root.cmake)"
         no_deb_kind=debian
+    fi
+    if [ -n "$no_deb_because" ]; then
+        [ -z "$deb" ] || fail "the build names a .deb, $deb, where $no_deb_because"
         return
     fi
+    [ -n "$deb" ] || fail "the build names no .deb, where it should make one"
     for tool in dpkg-shlibdeps dpkg-gencontrol dpkg-deb; do
         has "$tool" || skip tool "$tool is not installed (apt-get install dpkg-dev)"
     done
@@ -70,5 +75,5 @@ skip_without_packages() {
 
 skip_without_deb() {
     skip_without_packages
-    [ -z "$no_deb" ] || skip "$no_deb_kind" "$no_deb"
+    [ -z "$no_deb_because" ] || skip "$no_deb_kind" "$no_deb_because"
 }

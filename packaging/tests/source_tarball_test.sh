@@ -7,13 +7,14 @@
 # checkout in another path, it must be the same to the byte. Skipped where
 # the sources are not the top of a git checkout, such as an unpacked
 # tarball: there is no commit to make one of.
-# usage: source_tarball_test.sh SOURCE_DIR NAME-VERSION
+# usage: source_tarball_test.sh SOURCE_DIR TARBALL (its file name, as the build names it)
 set -eu
 test_name="source tarball"
 # shellcheck source=tests/lib.sh
 . "$(dirname "$0")/../../tests/lib.sh"
 source=$1
-name=$2
+tarball_name=$2
+name=${tarball_name%.tar.gz}
 if ! has git; then
     skip tool "git is not installed (apt-get install git)"
 fi
@@ -32,7 +33,7 @@ make_tarball() {
     fi
 }
 make_tarball "$source" "$work/build"
-tarball=$work/build/$name.tar.gz
+tarball=$work/build/$tarball_name
 tar -tzf "$tarball" >"$work/names" || fail "tar cannot read it"
 LC_ALL=C sort "$work/names" | cmp -s - "$work/names" || fail "its members are not in sorted order"
 sed -n "s|^$name/||p" "$work/names" | grep -v '/$' | grep -v '^$' >"$work/files"
@@ -62,4 +63,4 @@ mkdir -p "$clone"
 tar -C "$source" --exclude=./build -cf - . | tar -C "$clone" -xf -
 echo "notes that nobody tracks" >"$clone/my-notes.txt"
 make_tarball "$clone" "$clone/build"
-cmp "$tarball" "$clone/build/$name.tar.gz" || fail "made from a clone elsewhere, it differs"
+cmp "$tarball" "$clone/build/$tarball_name" || fail "made from a clone elsewhere, it differs"

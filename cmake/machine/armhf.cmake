@@ -1,0 +1,6 @@
+# SPDX-License-Identifier: BSD-2-Clause
+# 32-bit ARM with hardware floating point, as cmake/debian-machine.cmake reads it.
+set(GARBLE_DEBIAN_ARCHITECTURE armhf)
+set(CMAKE_SYSTEM_PROCESSOR armv7l)
+set(GARBLE_GNU_TRIPLET arm-linux-gnueabihf)
+set(GARBLE_TARGET_QEMU "arm")

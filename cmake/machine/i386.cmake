@@ -1,0 +1,6 @@
+# SPDX-License-Identifier: BSD-2-Clause
+# 32-bit x86, which x86-64 runs natively (no qemu), as cmake/debian-machine.cmake reads it.
+set(GARBLE_DEBIAN_ARCHITECTURE i386)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+set(GARBLE_GNU_TRIPLET i686-linux-gnu)
+set(GARBLE_TARGET_QEMU "")

@@ -1,0 +1,6 @@
+# SPDX-License-Identifier: BSD-2-Clause
+# Little-endian 64-bit POWER, as cmake/debian-machine.cmake reads it.
+set(GARBLE_DEBIAN_ARCHITECTURE ppc64el)
+set(CMAKE_SYSTEM_PROCESSOR ppc64le)
+set(GARBLE_GNU_TRIPLET powerpc64le-linux-gnu)
+set(GARBLE_TARGET_QEMU "ppc64le")
