@@ -1,4 +1,8 @@
 // SPDX-License-Identifier: BSD-2-Clause
+// Every input of the fuzzer's corpus, its seeds and what it found, run
+// through the byte loop in every build, not only the fuzzing one: each
+// keeps every rule that the fuzz target checks (tests/output_properties.hpp).
+
 #include "output_properties.hpp"
 
 #include <gtest/gtest.h>

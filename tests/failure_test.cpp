@@ -1,6 +1,14 @@
 // SPDX-License-Identifier: BSD-2-Clause
-// Failures of the standard streams: each is told in one line on standard
-// error and ends the run with status 1, never as a silent success.
+// Failures of the standard streams, never taken for a success: a full
+// device, a closed output or input, a directory as input, a reader gone,
+// a full non-blocking pipe, a read that fails midway and a flush that the
+// C library makes on its own. Each failed stream is told in one line of
+// its own on standard error, in the order of the failures (a read error
+// whose last flush fails too makes two), and ends the run with status 1;
+// a reader gone ends it through SIGPIPE, as it ends any filter, unless
+// SIGPIPE is ignored. Most run the binary; the read that fails midway and
+// the flush behind the loop's back run the byte loop in-process, on
+// streams made to fail so.
 
 #include "c_library.hpp"
 #include "child_process.hpp"

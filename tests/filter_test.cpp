@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: BSD-2-Clause
-// garble as its users run it: the built binary, its standard streams, its
-// exit status.
+// What garble writes: the letters and the line ends, every byte value,
+// the same bytes whatever the arguments and the locale, long lines and big
+// inputs. Most run the built binary through its standard streams and check
+// its exit status and its silence; the last runs the byte loop in-process
+// on a stream of memory.
 
 #include "child_process.hpp"
 #include "expected_output.hpp"

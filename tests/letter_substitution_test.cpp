@@ -1,4 +1,10 @@
 // SPDX-License-Identifier: BSD-2-Clause
+// What a letter becomes (src/letter_substitution.hpp), apart from any
+// stream: the line's prefix H, U, L, which draws no number; each filler the
+// letter of the next rand() value's remainder by 5; a new line bringing the
+// prefix back while the sequence runs on; and the remainder right over the
+// whole range of rand().
+
 #include "letter_substitution.hpp"
 
 #include "expected_output.hpp"

@@ -16,16 +16,22 @@ set -eu
 test_name="same bytes"
 # shellcheck source=tests/lib.sh
 . "$(dirname "$0")/lib.sh"
+reference='' reference_preset='' garble='' c_library='' linked_statically='' corpus='' work=''
 for setting; do
+    value=${setting#*=}
     case $setting in
-    reference=* | reference_preset=* | garble=* | c_library=* | linked_statically=* | corpus=* | work=*)
-        eval "${setting%%=*}=\${setting#*=}" ;;
+    reference=*) reference=$value ;;
+    reference_preset=*) reference_preset=$value ;;
+    garble=*) garble=$value ;;
+    c_library=*) c_library=$value ;;
+    linked_statically=*) linked_statically=$value ;;
+    corpus=*) corpus=$value ;;
+    work=*) work=$value ;;
     *) fail "no setting is named ${setting%%=*}" ;;
     esac
 done
-# shellcheck disable=SC2154
-for name in reference reference_preset garble c_library linked_statically corpus work; do
-    eval "[ -n \"\${$name:-}\" ]" || fail "the setting $name is not given"
+for value in "$reference" "$reference_preset" "$garble" "$c_library" "$linked_statically" "$corpus" "$work"; do
+    [ -n "$value" ] || fail "a setting is missing: usage: $0 NAME=VALUE... (above)"
 done
 if [ ! -x "$reference" ]; then
     skip system "no x86-64 garble at $reference to compare with" \

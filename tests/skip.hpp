@@ -20,6 +20,6 @@ inline constexpr std::string_view skip_kind_words[] = {"tool", "debian", "c-libr
 // "skipped [KIND]: REASON", for GTEST_SKIP() or a reason kept for later.
 inline std::string skip_because(skip_kind kind, std::string_view reason)
 {
-    return "skipped [" + std::string(skip_kind_words[static_cast<int>(kind)]) + "]: " +
-           std::string(reason);
+    return "skipped [" + std::string(skip_kind_words[static_cast<int>(kind)]) +
+           "]: " + std::string(reason);
 }

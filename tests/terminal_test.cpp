@@ -165,17 +165,22 @@ long writes_made(pid_t child)
 // Waits until garble has made its count-th write: one that the C library
 // makes before it reads on, so garble has taken in all that was typed
 // before, and a write made while output is stopped has been refused.
-// False where the writes cannot be counted.
-bool wait_for_write(pid_t child, long count)
+// Where the writes cannot be counted, ends garble and gives the reason to
+// skip; otherwise gives nothing.
+std::string wait_for_write(pid_t child, long count)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     long made = writes_made(child);
     for (; made >= 0 && made < count && std::chrono::steady_clock::now() < deadline;
          made = writes_made(child))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (made >= 0 && made < count)
+    if (made < 0) {
+        kill(child, SIGKILL);
+        return skip_because(skip_kind::system, "no /proc/PID/io here to count garble's writes");
+    }
+    if (made < count)
         ADD_FAILURE() << "garble made " << made << " writes, not " << count;
-    return made >= 0;
+    return "";
 }
 
 // What has reached the screen once garble has ended: every byte up to a
@@ -257,11 +262,10 @@ TEST(Terminal, OutputRefusedByAStoppedTerminalIsReported)
             close(errors.write);
 
             for (std::size_t part = 0; part < c.parts.size(); ++part) {
-                if (part > 0 && !wait_for_write(child, static_cast<long>(part))) {
-                    kill(child, SIGKILL);
-                    GTEST_SKIP() << skip_because(skip_kind::system,
-                                                 "no /proc/PID/io here to count garble's writes");
-                }
+                if (part > 0)
+                    if (const auto why = wait_for_write(child, static_cast<long>(part));
+                        !why.empty())
+                        GTEST_SKIP() << why;
                 type(opened.user_side, c.parts[part]);
             }
             expect_write_error(end_of_run(child, errors.read, "garble did not end"), EAGAIN);
@@ -299,11 +303,8 @@ TEST(Terminal, OutputRefusedBehindAnUnbufferedPipeIsReported)
 
     // The flush of "H" before the second read is refused.
     ASSERT_EQ(write(input.write, "abc", 3), 3);
-    if (!wait_for_write(child, 1)) {
-        kill(child, SIGKILL);
-        GTEST_SKIP() << skip_because(skip_kind::system,
-                                     "no /proc/PID/io here to count garble's writes");
-    }
+    if (const auto why = wait_for_write(child, 1); !why.empty())
+        GTEST_SKIP() << why;
     tcflow(opened.device, TCOON);
     // A garble that read on after the refused flush would take these.
     (void)!write(input.write, "de\n", 3);
@@ -335,11 +336,8 @@ TEST(Terminal, AFailedFlushIntoALineBufferedPipeStopsTheRunAtOnce)
     close(errors.write);
 
     type(opened.user_side, "abc" + end_of_file);
-    if (!wait_for_write(child, 1)) {
-        kill(child, SIGKILL);
-        GTEST_SKIP() << skip_because(skip_kind::system,
-                                     "no /proc/PID/io here to count garble's writes");
-    }
+    if (const auto why = wait_for_write(child, 1); !why.empty())
+        GTEST_SKIP() << why;
     type(opened.user_side, "de" + end_of_file);
     expect_write_error(
         end_of_run(child, errors.read, "garble waited for more input after the failed flush"),

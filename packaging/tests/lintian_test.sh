@@ -3,9 +3,10 @@
 # Runs Debian's lintian, every tag shown down to the pedantic, experimental
 # and informational ones, on the .deb that the package test made (those it
 # made under other umasks and users are the same to the byte); it must
-# have nothing to say. First it must be seen to fail on one package made
+# have nothing to say. It must also be seen to fail on one package made
 # from that .deb to carry a tag of each of those levels, and on a file
-# that is no package at all.
+# that is no package at all. The three runs go side by side: lintian takes
+# seconds to start.
 # usage: lintian_test.sh SETTINGS (written by packaging/tests/CMakeLists.txt)
 # The settings come from the file that packaging/tests/packages.sh sources.
 # shellcheck disable=SC2154
@@ -18,8 +19,8 @@ settings=$1
 . "$(dirname "$0")/packages.sh"
 skip_without_deb
 has lintian || skip tool "lintian is not installed (apt-get install lintian)"
-deb=$(find "$package_build" -maxdepth 1 -name 'garble_*.deb' 2>/dev/null)
-[ -n "$deb" ] || fail "the package test made no .deb"
+deb=$package_build/$deb
+[ -f "$deb" ] || fail "the package test made no $deb"
 unfortifiable=
 [ "$fortified_calls" = yes ] || unfortifiable=hardening-no-fortify-functions
 
@@ -37,9 +38,13 @@ silent_on() {
     fi
 }
 
+make_scratch
+# The .deb itself, checked while the others are made.
+(said=$(silent_on "$deb") || { printf '%s\n' "$said" >"$scratch/deb.said"; exit 1; }) &
+deb_checked=$!
+
 # The .deb, changed in its unpacked tree to carry a tag of each level:
 # error, warning, info, pedantic and experimental.
-make_scratch
 tree=$scratch/flawed
 dpkg-deb -R "$deb" "$tree"
 (
@@ -53,15 +58,14 @@ dpkg-deb -R "$deb" "$tree"
     find usr -type f | LC_ALL=C sort | xargs md5sum >DEBIAN/md5sums
 ) || fail "could not make the .deb with a tag of each level"
 dpkg-deb --root-owner-group -b "$tree" "$tree.deb" >/dev/null
+# Nor may lintian be taken at its silence where it cannot check the file.
+printf 'not a package' >"$scratch/unreadable.deb"
+(silent_on "$scratch/unreadable.deb" >/dev/null && exit 1; exit 0) &
+unreadable_checked=$!
 said=$(silent_on "$tree.deb") && fail "lintian said nothing of a .deb made to carry a tag of each level"
 for level in E W I P X; do
     printf '%s\n' "$said" | grep -q "^$level: " ||
         fail "no tag of level $level shown for the .deb made to carry one: $said"
 done
-
-# Nor may lintian be taken at its silence where it cannot check the file.
-printf 'not a package' >"$scratch/unreadable.deb"
-silent_on "$scratch/unreadable.deb" >/dev/null &&
-    fail "lintian's failure to read a file that is no .deb was taken for silence"
-
-said=$(silent_on "$deb") || fail "$deb: $said"
+wait "$unreadable_checked" || fail "lintian's failure to read a file that is no .deb was taken for silence"
+wait "$deb_checked" || fail "$deb: $(cat "$scratch/deb.said")"

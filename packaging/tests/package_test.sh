@@ -1,20 +1,18 @@
 #!/bin/sh
 # SPDX-License-Identifier: BSD-2-Clause
 # Builds garble as a Debian packager would (tests off, a maintainer given)
-# with the compiler and flags of the build under test, makes the packages
-# as packaging/README.md says, and checks the binary tarball's name, top
-# folder and members and the .deb: its files, its control fields, its
-# copyright file, and its binary's hardening and libraries. Then builds
-# them all again in a longer path (on tmpfs where there is one), under
-# umask 077 where the first was under 002, in another time zone and
-# locale: every package must come out the same to the byte. Without
-# SOURCE_DATE_EPOCH, the binary tarball's members carry the time of the
-# newest changelog entry. Last, configuring must refuse a changelog that
-# does not begin with this version. Skipped where dpkg's tools for the
-# .deb are missing. A musl build, and one whose target's root holds no
-# libc6 to depend on, makes no .deb, and the tarballs alone are checked.
-# The source tarball is made and compared where the sources are a git
-# checkout.
+# with the compiler and flags of the build under test, under umask 002,
+# makes the packages as packaging/README.md says, and checks them: the
+# names that the build gives them against what its garble is (static or
+# not, and for which machine, from its ELF header), the binary tarball's
+# top folder and members, and the .deb: its files, its control fields, its
+# copyright file, and its binary's hardening and libraries. Skipped where
+# dpkg's tools for the .deb are missing. A musl build, and one whose
+# target's root holds no libc6 to depend on, makes no .deb, and the
+# tarballs alone are checked. The source tarball is made where the
+# sources are a git checkout. The packages made here are the fixture of
+# the tests that build them again (package_reproducible,
+# package_as_user) and of lintian.
 # usage: package_test.sh SETTINGS (written by packaging/tests/CMakeLists.txt)
 # The settings come from the file that packaging/tests/packages.sh sources.
 # shellcheck disable=SC2154
@@ -30,7 +28,6 @@ skip_without_packages
 [ -z "$no_deb_because" ] || echo "package test: the tarballs alone: $no_deb_because"
 source=$source_dir
 build=$package_build
-make_scratch
 # The umask that gave group-writable folders before; lintian checks this
 # build's .deb.
 (umask 002 && make_packages "$build")
@@ -85,11 +82,6 @@ expected_tarball=garble-${version}-Linux-${elf_machine}${libc_suffix}.tar.gz
 tarball=$binary_tarball
 made=$(find "$build" -maxdepth 1 -name "garble-*.tar.gz" ! -name "$source_tarball")
 [ "$made" = "$build/$tarball" ] || fail "the binary tarball made is \"$made\", not $tarball"
-packages=$tarball
-top=$(git -C "$source" rev-parse --show-toplevel 2>/dev/null || true)
-if [ -n "$top" ] && [ "$(cd "$top" && pwd -P)" = "$(cd "$source" && pwd -P)" ]; then
-    packages="$packages $source_tarball"
-fi
 
 if [ -n "$no_deb_because" ]; then
     [ -z "$(find "$build" -maxdepth 1 -name '*.deb')" ] || fail "a .deb was made, where $no_deb_because"
@@ -105,7 +97,6 @@ else
         fail "the .deb is for $(field Architecture), where the build under test is for $debian_architecture"
     [ "$deb_name" = "$(field Package)_$(field Version)_$(field Architecture).deb" ] ||
         fail "the .deb is named $deb_name, not as dpkg names it from its fields"
-    packages="$deb_name $packages"
     dpkg-deb -c "$deb" >"$build/deb.list"
     for file in ./usr/bin/garble ./usr/share/man/man1/garble.1.gz ./usr/share/doc/garble/copyright \
         ./usr/share/doc/garble/changelog.gz; do
@@ -244,65 +235,7 @@ LC_ALL=C sort -c "$build/tarball.names" || fail "the .tar.gz's members are not i
 grep -v "^${tarball%.tar.gz}/" "$build/tarball.names" >"$build/tarball.outside" &&
     fail "members outside the folder ${tarball%.tar.gz}/: $(cat "$build/tarball.outside")"
 stamp=$(TZ=UTC0 date -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')
-# Reads a listing of tar -tv --full-time.
-none_of_another_time() {
-    awk -v stamp="$stamp" '$4 " " $5 != stamp' >"$build/odd-times"
-    [ -s "$build/odd-times" ] && fail "members of another time than $stamp: $(cat "$build/odd-times")"
-    return 0
-}
-TZ=UTC0 tar -tvz --full-time -f "$build/$tarball" | none_of_another_time
+TZ=UTC0 tar -tvz --full-time -f "$build/$tarball" | none_of_another_time "$stamp"
 if [ -z "$no_deb_because" ]; then
-    dpkg-deb --fsys-tarfile "$deb" | TZ=UTC0 tar -tv --full-time | none_of_another_time
+    dpkg-deb --fsys-tarfile "$deb" | TZ=UTC0 tar -tv --full-time | none_of_another_time "$stamp"
 fi
-
-# The same packages from another build: another path, longer, on tmpfs
-# where there is one, another umask, time zone and locale. The build as
-# another user (package_as_user) is under umask 027; the packager's under
-# 022 is reprotest's, in .ci/run.
-second=$scratch
-if [ -d /dev/shm ] && [ -w /dev/shm ] && [ "$(df -P /dev/shm | awk 'NR == 2 { print $1 }')" = tmpfs ]; then
-    second=$(mktemp -d /dev/shm/garble-package-XXXXXX)
-    trap 'rm -rf "$scratch" "$second"' EXIT
-else
-    echo "package test: no tmpfs at /dev/shm, so the second build is on the same kind of file system"
-fi
-second=$second/a/second/build/in/a/longer/path
-(umask 077 && TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 LANG=C.UTF-8 &&
-    export TZ LC_ALL LANG && make_packages "$second")
-# The build's own files show the umask it had.
-[ "$(stat -c %a "$second/CMakeCache.txt")" = 600 ] || fail "the second build did not run under umask 077"
-for package in $packages; do
-    cmp "$build/$package" "$second/$package" ||
-        fail "$package differs between two builds of the same sources"
-done
-
-# Without SOURCE_DATE_EPOCH, the members carry the newest changelog
-# entry's time; the tarball made so is set aside.
-mv "$build/$tarball" "$scratch/$tarball"
-(unset SOURCE_DATE_EPOCH && cmake --build "$build" --target binary_tarball >"$scratch/epoch.log" 2>&1) ||
-    fail "the tarball was not made without SOURCE_DATE_EPOCH: $(cat "$scratch/epoch.log")"
-# Of another time, it is another tarball: the comparisons above can fail.
-cmp -s "$build/$tarball" "$scratch/$tarball" && fail "cmp found no difference in a tarball of another time"
-released=$(sed -n 's/^ -- .*>  //p' "$source/packaging/changelog" | head -n 1)
-stamp=$(TZ=UTC0 date -d "$released" '+%Y-%m-%d %H:%M:%S')
-TZ=UTC0 tar -tvz --full-time -f "$build/$tarball" | none_of_another_time
-mv "$scratch/$tarball" "$build/$tarball"
-
-# Configuring refuses a changelog whose newest entry is not this version's,
-# even where an older entry is.
-refused=$scratch/refused
-mkdir -p "$refused/source"
-tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -C "$refused/source" -xf -
-changelog=$refused/source/packaging/changelog
-{
-    printf 'garble (%s.1) unstable; urgency=medium\n\n  * Not this version.\n\n' "$version"
-    printf ' -- %s  Thu, 01 Jan 1970 00:00:00 +0000\n\n' "$maintainer"
-    cat "$changelog"
-} >"$changelog.new"
-mv "$changelog.new" "$changelog"
-if cmake -S "$refused/source" -B "$refused/build" -DBUILD_TESTING=OFF >"$refused.log" 2>&1; then
-    fail "configure took a changelog whose newest entry is ${version}.1, not ${version}"
-fi
-grep -q "changelog begins" "$refused.log" ||
-    fail "configure failed, but not on the changelog: $(cat "$refused.log")"
-exit 0

@@ -20,6 +20,9 @@
 #                          to nothing where it makes one, for which dpkg's
 #                          tools must then be here
 #   skip_without_deb       skips where no .deb is made, for any reason
+#   none_of_another_time STAMP
+#                          fails where a listing of tar -tv --full-time on
+#                          standard input has a member of another time
 
 # shellcheck disable=SC2154 source=/dev/null
 . "$settings"
@@ -76,4 +79,9 @@ skip_without_packages() {
 skip_without_deb() {
     skip_without_packages
     [ -z "$no_deb_because" ] || skip "$no_deb_kind" "$no_deb_because"
+}
+
+none_of_another_time() {
+    odd=$(awk -v stamp="$1" '$4 " " $5 != stamp')
+    [ -z "$odd" ] || fail "members of another time than $1: $odd"
 }
