@@ -13,6 +13,10 @@
 #   GARBLE_GNU_TRIPLET       the machine's GNU triplet, whose gcc has the
 #                            start and end files and whose kernel headers
 #                            libc++ needs
+#   GARBLE_MUSL_ROOT         where Debian has no musl-dev for the machine,
+#                            the root that cmake/make_musl.cmake makes of
+#                            Debian's musl source package; else empty, for
+#                            the musl-dev package installed
 #   and, for another machine than this one, the rest of its facts
 #   (cmake/machine/DEBIAN_NAME.cmake, which cmake/debian-machine.cmake reads).
 #
@@ -29,15 +33,30 @@
 # its functions for _FORTIFY_SOURCE, and --as-needed has no shared library
 # to leave out.
 set(GARBLE_TOOLCHAIN_C_LIBRARY musl)
+
+# The version of this machine's musl-dev, which every musl build links:
+# Debian's package on each machine that has one, and its source package
+# built (cmake/make_musl.cmake) on the others.
+function(garble_debian_musl_version out)
+    execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE this_machine
+        OUTPUT_STRIP_TRAILING_WHITESPACE)
+    execute_process(COMMAND dpkg-query -W -f=\${Version} musl-dev:${this_machine}
+        OUTPUT_VARIABLE version RESULT_VARIABLE failed ERROR_QUIET)
+    if(failed OR version STREQUAL "")
+        message(FATAL_ERROR "The musl builds need this machine's musl-dev, whose version they "
+            "all link: apt-get install musl-dev")
+    endif()
+    set(${out} ${version} PARENT_SCOPE)
+endfunction()
 if(GARBLE_DEBIAN_ARCHITECTURE)
     include(${CMAKE_CURRENT_LIST_DIR}/debian-machine.cmake)
-    set(musl_package musl-dev:${GARBLE_DEBIAN_ARCHITECTURE})
+    set(musl_how "apt-get install musl-dev:${GARBLE_DEBIAN_ARCHITECTURE}")
     set(host_gcc_names ${GARBLE_GNU_TRIPLET}-gcc)
     # The kernel's headers of Debian's cross packages (linux-libc-dev-ARCH-cross).
     set(kernel_headers /usr/${GARBLE_GNU_TRIPLET}/include/linux
         /usr/${GARBLE_GNU_TRIPLET}/include/asm-generic /usr/${GARBLE_GNU_TRIPLET}/include/asm)
 else()
-    set(musl_package musl-dev)
+    set(musl_how "apt-get install musl-dev")
     set(host_gcc_names ${GARBLE_GNU_TRIPLET}-gcc gcc)
     set(kernel_headers /usr/include/linux /usr/include/asm-generic
         /usr/include/${GARBLE_GNU_TRIPLET}/asm)
@@ -46,11 +65,23 @@ endif()
 if(CMAKE_SCRIPT_MODE_FILE)
     return()
 endif()
-set(musl_headers /usr/include/${GARBLE_MUSL_FOLDER_NAME})
-set(musl_libraries /usr/lib/${GARBLE_MUSL_FOLDER_NAME})
+if(GARBLE_MUSL_ROOT)
+    set(musl_how "cmake -DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE} -P ${CMAKE_CURRENT_LIST_DIR}/make_musl.cmake")
+endif()
+set(musl_headers ${GARBLE_MUSL_ROOT}/usr/include/${GARBLE_MUSL_FOLDER_NAME})
+set(musl_libraries ${GARBLE_MUSL_ROOT}/usr/lib/${GARBLE_MUSL_FOLDER_NAME})
 if(NOT EXISTS ${musl_headers}/stdlib.h OR NOT EXISTS ${musl_libraries}/libc.a)
-    message(FATAL_ERROR "The musl build needs Debian's musl in ${musl_libraries}: "
-        "apt-get install ${musl_package}")
+    message(FATAL_ERROR "The musl build needs Debian's musl in ${musl_libraries}: ${musl_how}")
+endif()
+# One musl for every machine: a musl built from Debian's sources is of the
+# version of this machine's musl-dev.
+if(GARBLE_MUSL_ROOT AND NOT GARBLE_MUSL_PATHS)
+    garble_debian_musl_version(wanted)
+    file(STRINGS ${GARBLE_MUSL_ROOT}/DEBIAN/control made REGEX "^Version: ")
+    if(NOT made STREQUAL "Version: ${wanted}")
+        message(FATAL_ERROR "The musl in ${GARBLE_MUSL_ROOT} is not Debian's musl ${wanted}, "
+            "which the other machines' musl builds link (\"${made}\"): ${musl_how}")
+    endif()
 endif()
 
 # Made once, by the build's own configure; its checks (try_compile) are
@@ -66,7 +97,7 @@ if(NOT GARBLE_MUSL_PATHS)
     endforeach()
     foreach(file IN LISTS crt_files kernel_headers)
         if(NOT EXISTS ${file})
-            message(FATAL_ERROR "The musl build needs ${file}: apt-get install ${musl_package} "
+            message(FATAL_ERROR "The musl build needs ${file}: ${musl_how} "
                 "and the kernel's headers (linux-libc-dev, or g++-${GARBLE_GNU_TRIPLET} for another machine)")
         endif()
     endforeach()

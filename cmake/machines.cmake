@@ -7,14 +7,17 @@
 # checks that each machine has all it needs.
 #
 #   cmake -P cmake/machines.cmake    prints one preset a line:
-#       PRESET ARCHITECTURE C_LIBRARY TOOLCHAIN_FILE TRIPLET RUNS ROOT
+#       PRESET ARCHITECTURE C_LIBRARY TOOLCHAIN_FILE TRIPLET RUNS ROOT MUSL_ROOT
 #     ARCHITECTURE is the machine as Debian names it; C_LIBRARY glibc or
 #     musl, as the toolchain file links; TRIPLET the machine's GNU
 #     triplet, whose cross compiler the build needs; RUNS qemu, or native
 #     where this processor runs the target's programs itself; ROOT where
 #     cmake/make_target_root.cmake puts the root of the machine's Debian
-#     packages (its glibc build makes it; its musl build reads it). It ends
-#     with a line "end", which a reader takes for the list read whole.
+#     packages (its glibc build makes it; its musl build reads it);
+#     MUSL_ROOT, for a musl build where Debian has no musl-dev for the
+#     machine, where cmake/make_musl.cmake puts the musl it builds, or "-".
+#     It ends with a line "end", which a reader takes for the list read
+#     whole.
 #
 # Included, garble_read_machines(PRESETS_JSON) sets garble_machines to the
 # presets' names and, for each, garble_machine_<NAME>_toolchain to the
@@ -62,6 +65,7 @@ function(garble_read_toolchain file)
     set(garble_debian_architecture "${GARBLE_DEBIAN_ARCHITECTURE}" PARENT_SCOPE)
     set(garble_qemu "${GARBLE_TARGET_QEMU}" PARENT_SCOPE)
     set(garble_target_root "${GARBLE_TARGET_ROOT}" PARENT_SCOPE)
+    set(garble_musl_root "${GARBLE_MUSL_ROOT}" PARENT_SCOPE)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
@@ -87,7 +91,10 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
         # message() goes to standard error; the list goes to standard output.
         set(line "${name} ${garble_debian_architecture} ${garble_c_library}")
         string(APPEND line " ${garble_machine_${name}_toolchain} ${garble_triplet} ${runs}")
-        execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${line} ${garble_target_root}")
+        if(NOT garble_musl_root)
+            set(garble_musl_root -)
+        endif()
+        execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${line} ${garble_target_root} ${garble_musl_root}")
     endforeach()
     execute_process(COMMAND ${CMAKE_COMMAND} -E echo end)
 endif()

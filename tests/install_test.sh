@@ -84,11 +84,11 @@ MANWIDTH=80 man "$work/prefix/share/man/man1/garble.1.gz" >"$work/page.bold" 2>"
 # Some men mark bold and underlined text by overstriking, even into a file.
 backspace=$(printf '\b')
 sed "s/.$backspace//g" "$work/page.bold" >"$work/page.txt"
-for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' EXAMPLES 'SEE ALSO'; do
+for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' EXAMPLES 'SEE ALSO' 'REPORTING BUGS'; do
     grep -q "^$section\$" "$work/page.txt" || fail "the page has no $section section"
 done
 for text in 'garble: write error:' 'garble: read error:' 'tr(1)' 'rand(3)' "garble $version" \
-    FreeBSD 'garble <notes.txt'; do
+    FreeBSD 'garble <notes.txt' 'uname -srm' 'od -c'; do
     grep -qF "$text" "$work/page.txt" || fail "the page does not mention $text"
 done
 
