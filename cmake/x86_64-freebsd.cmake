@@ -15,3 +15,8 @@ set(CMAKE_SYSTEM_PROCESSOR amd64)
 include(${CMAKE_CURRENT_LIST_DIR}/zig.cmake)
 set(CMAKE_C_COMPILER_TARGET x86_64-freebsd.14.0)
 set(CMAKE_CXX_COMPILER_TARGET x86_64-freebsd.14.0)
+# The strip and objcopy that the install runs over garble, binutils', by
+# name: CMake takes llvm's where clang is installed and binutils' where it
+# is not, and the two leave other bytes in the same program.
+find_program(CMAKE_STRIP NAMES x86_64-linux-gnu-strip REQUIRED)
+find_program(CMAKE_OBJCOPY NAMES x86_64-linux-gnu-objcopy REQUIRED)
