@@ -8,12 +8,50 @@
 # packages, unpacked. The tests take stdbuf's library and valgrind from
 # that root, and the .deb its Depends.
 #
-# Set by the machine's file, cmake/machine/DEBIAN_NAME.cmake, which each of
-# its toolchain files (glibc's and musl's) includes first:
+# The machine is named by the build, -DGARBLE_MACHINE=DEBIAN_NAME, and its
+# facts are its row, cmake/machine/DEBIAN_NAME.cmake, the one place that
+# says them; every toolchain file of another machine (debian-cross.cmake,
+# musl-cross.cmake) and every script that serves one includes this file.
+# The row sets:
 #   GARBLE_DEBIAN_ARCHITECTURE   the machine as dpkg names it
-#   CMAKE_SYSTEM_PROCESSOR       as uname -m names it there
-#   GARBLE_GNU_TRIPLET           its GNU triplet, as Debian's cross compilers are named
-#   GARBLE_TARGET_QEMU           qemu-user's name of it, or empty where x86-64 runs it natively
+#   CMAKE_SYSTEM_PROCESSOR       as uname -m names it there, which its
+#                                binary tarballs are named for
+#   GARBLE_GNU_TRIPLET           its GNU triplet, as Debian's cross
+#                                compilers are named
+#   GARBLE_MUSL_TRIPLET          the folders of Debian's musl for it,
+#                                /usr/include/NAME and /usr/lib/NAME
+#   GARBLE_ZIG_TARGET            zig's name of it with musl, set only where
+#                                it is not GARBLE_MUSL_TRIPLET
+#   GARBLE_TARGET_QEMU           qemu-user's name of it, or empty where
+#                                x86-64 runs it natively
+#   GARBLE_DEBIAN_LACKS          the packages of its root that Debian 12
+#                                has not for it, of libc6, libc6-dbg,
+#                                libgcc-s1, libstdc++6, coreutils, valgrind
+#                                and musl-dev: what needs them is skipped,
+#                                saying so; without libc6 there is no .deb,
+#                                and without musl-dev its musl is built
+#                                from Debian's sources (make_musl.cmake).
+#                                make_target_root.cmake checks it against
+#                                apt's word.
+#   GARBLE_QEMU_CANNOT_RUN       the programs of the root that cannot run
+#                                here under qemu-user, set only where
+#                                there are any: what needs them is skipped,
+#                                saying so
+#   GARBLE_MUSL_STATIC_PIE       OFF where a static PIE of Debian's musl
+#                                does not run on it, set only there
+if(NOT GARBLE_MACHINE OR NOT EXISTS ${CMAKE_CURRENT_LIST_DIR}/machine/${GARBLE_MACHINE}.cmake)
+    file(GLOB rows RELATIVE ${CMAKE_CURRENT_LIST_DIR}/machine ${CMAKE_CURRENT_LIST_DIR}/machine/*.cmake)
+    list(TRANSFORM rows REPLACE "[.]cmake$" "")
+    message(FATAL_ERROR "A build for another machine names it: -DGARBLE_MACHINE=NAME, "
+        "NAME one of ${rows} (cmake/machine/NAME.cmake), not \"${GARBLE_MACHINE}\".")
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/machine/${GARBLE_MACHINE}.cmake)
+if(NOT GARBLE_DEBIAN_ARCHITECTURE STREQUAL GARBLE_MACHINE)
+    message(FATAL_ERROR "cmake/machine/${GARBLE_MACHINE}.cmake names the machine "
+        "\"${GARBLE_DEBIAN_ARCHITECTURE}\": a row is named as Debian names its machine.")
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES GARBLE_MACHINE)
+
 set(CMAKE_SYSTEM_NAME Linux)
 set(GARBLE_TARGET_ROOT /opt/debian-targets/${GARBLE_DEBIAN_ARCHITECTURE})
 if(GARBLE_TARGET_QEMU)

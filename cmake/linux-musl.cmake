@@ -6,10 +6,13 @@
 # CMake; another machine's run under qemu-user, as its glibc build's do
 # (cmake/debian-machine.cmake), and need no root of their own.
 #
-# Set by the toolchain file that includes this one:
-#   GARBLE_MUSL_FOLDER_NAME  the name of the folders of Debian's musl for
+# Set by the toolchain file that includes this one (musl-cross.cmake for
+# another machine, with the rest of its facts, x86_64-linux-musl.cmake for
+# this one):
+#   GARBLE_MUSL_TRIPLET      the name of the folders of Debian's musl for
 #                            the machine, /usr/include/NAME and /usr/lib/NAME
-#   GARBLE_ZIG_TARGET        zig's name of the target
+#   GARBLE_ZIG_TARGET        zig's name of the target, where it is not
+#                            GARBLE_MUSL_TRIPLET
 #   GARBLE_GNU_TRIPLET       the machine's GNU triplet, whose gcc has the
 #                            start and end files and whose kernel headers
 #                            libc++ needs
@@ -17,8 +20,6 @@
 #                            the root that cmake/make_musl.cmake makes of
 #                            Debian's musl source package; else empty, for
 #                            the musl-dev package installed
-#   and, for another machine than this one, the rest of its facts
-#   (cmake/machine/DEBIAN_NAME.cmake, which cmake/debian-machine.cmake reads).
 #
 # zig carries a musl of its own, but replaces some of its functions with
 # its own code, rand() among them; told of another libc through a paths
@@ -28,8 +29,8 @@
 # of the build, which zig's compilers are told of.
 #
 # The warnings and the hardening of CMakeLists.txt all apply: linked
-# statically, garble is a static PIE with its relocations read-only and
-# bound at start. Two change nothing here: musl has no checked variants of
+# statically, garble is a static PIE (but where its machine's row says
+# that one does not run) with its relocations read-only and bound at start. Two change nothing here: musl has no checked variants of
 # its functions for _FORTIFY_SOURCE, and --as-needed has no shared library
 # to leave out.
 set(GARBLE_TOOLCHAIN_C_LIBRARY musl)
@@ -48,8 +49,10 @@ function(garble_debian_musl_version out)
     endif()
     set(${out} ${version} PARENT_SCOPE)
 endfunction()
+if(NOT GARBLE_ZIG_TARGET)
+    set(GARBLE_ZIG_TARGET ${GARBLE_MUSL_TRIPLET})
+endif()
 if(GARBLE_DEBIAN_ARCHITECTURE)
-    include(${CMAKE_CURRENT_LIST_DIR}/debian-machine.cmake)
     set(musl_how "apt-get install musl-dev:${GARBLE_DEBIAN_ARCHITECTURE}")
     set(host_gcc_names ${GARBLE_GNU_TRIPLET}-gcc)
     # The kernel's headers of Debian's cross packages (linux-libc-dev-ARCH-cross).
@@ -66,10 +69,10 @@ if(CMAKE_SCRIPT_MODE_FILE)
     return()
 endif()
 if(GARBLE_MUSL_ROOT)
-    set(musl_how "cmake -DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE} -P ${CMAKE_CURRENT_LIST_DIR}/make_musl.cmake")
+    set(musl_how "cmake -DGARBLE_MACHINE=${GARBLE_MACHINE} -P ${CMAKE_CURRENT_LIST_DIR}/make_musl.cmake")
 endif()
-set(musl_headers ${GARBLE_MUSL_ROOT}/usr/include/${GARBLE_MUSL_FOLDER_NAME})
-set(musl_libraries ${GARBLE_MUSL_ROOT}/usr/lib/${GARBLE_MUSL_FOLDER_NAME})
+set(musl_headers ${GARBLE_MUSL_ROOT}/usr/include/${GARBLE_MUSL_TRIPLET})
+set(musl_libraries ${GARBLE_MUSL_ROOT}/usr/lib/${GARBLE_MUSL_TRIPLET})
 if(NOT EXISTS ${musl_headers}/stdlib.h OR NOT EXISTS ${musl_libraries}/libc.a)
     message(FATAL_ERROR "The musl build needs Debian's musl in ${musl_libraries}: ${musl_how}")
 endif()
@@ -125,6 +128,11 @@ include(${CMAKE_CURRENT_LIST_DIR}/zig.cmake)
 set(CMAKE_C_COMPILER_TARGET ${GARBLE_ZIG_TARGET})
 set(CMAKE_CXX_COMPILER_TARGET ${GARBLE_ZIG_TARGET})
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# Where a machine's row says that a static PIE does not run, garble is
+# linked at a fixed address (CMakeLists.txt leaves this setting be).
+if(DEFINED GARBLE_MUSL_STATIC_PIE AND NOT GARBLE_MUSL_STATIC_PIE)
+    set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
+endif()
 # The machine's own strip and objcopy, of the cross gcc's binutils, which
 # the install runs over garble: CMake would take this machine's, which
 # cannot read another machine's program, and install --strip says nothing

@@ -10,16 +10,17 @@
 # reproducible, so the same version makes the same musl. A root that
 # already holds that version is kept.
 #
-# usage: cmake -DTOOLCHAIN=cmake/riscv64-linux-musl.cmake -P cmake/make_musl.cmake
+# usage: cmake -DGARBLE_MACHINE=DEBIAN_NAME -P cmake/make_musl.cmake
 # Needs dpkg-dev, debhelper and the machine's cross gcc (gcc-TRIPLET), and
 # this machine's musl-dev; run as root, as apt downloads as its own user.
 cmake_minimum_required(VERSION 3.25)
-include(${TOOLCHAIN})
+include(${CMAKE_CURRENT_LIST_DIR}/musl-cross.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_command.cmake)
 set(architecture ${GARBLE_DEBIAN_ARCHITECTURE})
 set(root ${GARBLE_MUSL_ROOT})
 if(NOT root)
-    message(FATAL_ERROR "${TOOLCHAIN} names no GARBLE_MUSL_ROOT: its musl is Debian's musl-dev:${architecture}")
+    message(FATAL_ERROR "Debian has musl-dev:${architecture}, which the musl build of ${architecture} links "
+        "(cmake/machine/${architecture}.cmake)")
 endif()
 
 garble_debian_musl_version(version)

@@ -3,16 +3,18 @@
 # run against (cmake/debian-machine.cmake says what for), and tells qemu to
 # take the target's libraries from it. Each package is unpacked, not
 # installed: multiarch cannot have coreutils or valgrind of two machines at
-# once, nor a foreign libc6 of another version than the host's. Where
-# Debian has no packages for the machine at all (riscv64 before Debian 13),
-# the root is the cross compiler's own copy of the target's libraries, and
-# what needs the others is skipped, saying so.
+# once, nor a foreign libc6 of another version than the host's. What
+# Debian lacks for the machine, its row says (GARBLE_DEBIAN_LACKS), and apt
+# must agree: the root is made without it, and what needs it is skipped,
+# saying so. Where Debian has no libc6 for the machine (riscv64 before
+# Debian 13), the root is the cross compiler's own copy of the target's
+# libraries.
 #
-# usage: cmake -DTOOLCHAIN=cmake/TRIPLET.cmake -P cmake/make_target_root.cmake
+# usage: cmake -DGARBLE_MACHINE=DEBIAN_NAME -P cmake/make_target_root.cmake
 # Needs the machine added to dpkg (dpkg --add-architecture) and apt's lists
 # updated since.
 cmake_minimum_required(VERSION 3.25)
-include(${TOOLCHAIN})
+include(${CMAKE_CURRENT_LIST_DIR}/debian-machine.cmake)
 set(architecture ${GARBLE_DEBIAN_ARCHITECTURE})
 set(root ${GARBLE_TARGET_ROOT})
 
@@ -24,8 +26,28 @@ if(NOT architecture IN_LIST added AND NOT architecture STREQUAL "amd64")
     message(FATAL_ERROR "dpkg does not know ${architecture}: "
         "dpkg --add-architecture ${architecture} && apt-get update")
 endif()
-execute_process(COMMAND apt-cache show libc6:${architecture}
-    RESULT_VARIABLE no_packages OUTPUT_QUIET ERROR_QUIET)
+# apt has a package for the machine where it has a version to fetch: a
+# name that other packages name alone is no package (apt-cache show takes
+# it, with no version).
+set(packages libc6 libc6-dbg libgcc-s1 libstdc++6 coreutils valgrind musl-dev)
+set(wanted "")
+foreach(package IN LISTS packages)
+    execute_process(COMMAND apt-cache madison ${package}:${architecture}
+        OUTPUT_VARIABLE versions ERROR_QUIET)
+    if(versions STREQUAL "" AND NOT package IN_LIST GARBLE_DEBIAN_LACKS)
+        message(FATAL_ERROR "apt has no ${package}:${architecture}, which the row of ${architecture} "
+            "(cmake/machine/${architecture}.cmake) says Debian has: its GARBLE_DEBIAN_LACKS "
+            "is wrong, or apt's lists are old (apt-get update)")
+    elseif(NOT versions STREQUAL "" AND package IN_LIST GARBLE_DEBIAN_LACKS)
+        message(FATAL_ERROR "apt has ${package}:${architecture}, which the row of ${architecture} "
+            "(cmake/machine/${architecture}.cmake) says Debian lacks: take it out of its "
+            "GARBLE_DEBIAN_LACKS")
+    endif()
+    # musl-dev is for the machine's musl build, which links it where it is.
+    if(NOT versions STREQUAL "" AND NOT package STREQUAL musl-dev)
+        list(APPEND wanted ${package})
+    endif()
+endforeach()
 
 # Made beside the old root and put in its place at the end, so that
 # programs of the target running meanwhile keep their libraries.
@@ -33,19 +55,18 @@ set(made ${root}.new)
 file(REMOVE_RECURSE ${made})
 get_filename_component(parent ${root} DIRECTORY)
 file(MAKE_DIRECTORY ${parent})
-if(no_packages)
-    message(STATUS "Debian has no packages for ${architecture}: "
+if(libc6 IN_LIST GARBLE_DEBIAN_LACKS)
+    message(STATUS "Debian has no libc6 for ${architecture}: "
         "the root is the cross compiler's, /usr/${GARBLE_GNU_TRIPLET}")
     file(CREATE_LINK /usr/${GARBLE_GNU_TRIPLET} ${made} SYMBOLIC)
 else()
     # valgrind needs the C library's symbols, which libc6-dbg has.
-    set(packages libc6 libc6-dbg libgcc-s1 libstdc++6 coreutils valgrind)
     set(downloads ${root}.downloads)
     file(REMOVE_RECURSE ${downloads})
     file(MAKE_DIRECTORY ${downloads})
     # apt downloads as its own user, who must be able to write there.
     run(chown _apt ${downloads})
-    list(TRANSFORM packages APPEND :${architecture} OUTPUT_VARIABLE names)
+    list(TRANSFORM wanted APPEND :${architecture} OUTPUT_VARIABLE names)
     execute_process(COMMAND apt-get download -q ${names}
         WORKING_DIRECTORY ${downloads} RESULT_VARIABLE failed OUTPUT_QUIET)
     if(failed)
@@ -78,9 +99,44 @@ endif()
 file(RENAME ${made} ${root})
 file(REMOVE_RECURSE ${root}.old)
 
+# qemu-user takes the libraries of every program of its machine from one
+# folder, /etc/qemu-binfmt/QEMU_MACHINE. Where machines share a qemu
+# (armhf and armel, both qemu-arm), that folder holds the roots of them
+# all, as links: their loaders and libraries are named apart
+# (/lib/ld-linux-armhf.so.3, /lib/arm-linux-gnueabihf/). Made by one maker
+# at a time.
+function(qemu_sharers qemu out)
+    set(sharers "")
+    file(GLOB rows ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/machine/*.cmake)
+    foreach(row IN LISTS rows)
+        set(GARBLE_TARGET_QEMU "")
+        include(${row})
+        if(GARBLE_TARGET_QEMU STREQUAL qemu)
+            list(APPEND sharers ${GARBLE_DEBIAN_ARCHITECTURE})
+        endif()
+    endforeach()
+    set(${out} ${sharers} PARENT_SCOPE)
+endfunction()
 if(GARBLE_TARGET_QEMU)
+    set(folder /etc/qemu-binfmt/${GARBLE_TARGET_QEMU})
     file(MAKE_DIRECTORY /etc/qemu-binfmt)
-    file(REMOVE /etc/qemu-binfmt/${GARBLE_TARGET_QEMU})
-    file(CREATE_LINK ${root} /etc/qemu-binfmt/${GARBLE_TARGET_QEMU} SYMBOLIC)
+    file(LOCK ${folder}.lock)
+    qemu_sharers(${GARBLE_TARGET_QEMU} sharers)
+    list(LENGTH sharers count)
+    file(REMOVE_RECURSE ${folder}.new)
+    if(count EQUAL 1)
+        file(CREATE_LINK ${root} ${folder}.new SYMBOLIC)
+    else()
+        file(MAKE_DIRECTORY ${folder}.new)
+        foreach(sharer IN LISTS sharers)
+            get_filename_component(sharer_root ${root}/../${sharer} ABSOLUTE)
+            if(EXISTS ${sharer_root})
+                run(cp -rsn ${sharer_root}/. ${folder}.new/)
+            endif()
+        endforeach()
+    endif()
+    file(REMOVE_RECURSE ${folder})
+    file(RENAME ${folder}.new ${folder})
+    file(LOCK ${folder}.lock RELEASE)
 endif()
 message(STATUS "The root of ${architecture} is ${root}")

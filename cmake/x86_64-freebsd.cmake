@@ -8,10 +8,15 @@
 # changes nothing in garble: FreeBSD's checked stdio (ssp/stdio.h) covers
 # the string and reading functions, not fprintf, garble's one call that
 # _FORTIFY_SOURCE could check.
+set(GARBLE_TOOLCHAIN_C_LIBRARY freebsd)
 set(CMAKE_SYSTEM_NAME FreeBSD)
 set(CMAKE_SYSTEM_VERSION 14.0)
 # As FreeBSD itself names the architecture.
 set(CMAKE_SYSTEM_PROCESSOR amd64)
+# Read by cmake/machines.cmake for its C library alone.
+if(CMAKE_SCRIPT_MODE_FILE)
+    return()
+endif()
 include(${CMAKE_CURRENT_LIST_DIR}/zig.cmake)
 set(CMAKE_C_COMPILER_TARGET x86_64-freebsd.14.0)
 set(CMAKE_CXX_COMPILER_TARGET x86_64-freebsd.14.0)

@@ -2,6 +2,5 @@
 # Static build for Linux on x86-64 against Debian's musl, run here: this
 # machine, so no facts of another one.
 set(GARBLE_GNU_TRIPLET x86_64-linux-gnu)
-set(GARBLE_MUSL_FOLDER_NAME x86_64-linux-musl)
-set(GARBLE_ZIG_TARGET x86_64-linux-musl)
+set(GARBLE_MUSL_TRIPLET x86_64-linux-musl)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-musl.cmake)

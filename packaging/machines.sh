@@ -8,24 +8,30 @@
 #                               packages that are missing; a name without
 #                               a machine is this machine's package, or
 #                               one for all
-#   read_machines               reads the list of the other machines
+#   read_machines               reads the list of the release's builds
 #                               (cmake/machines.cmake) whole, or stops
 #                               saying why, and sets
-#     glibc_machines                 the glibc presets, each named for its
-#                                    machine as Debian names it
-#     musl_machines                  the static musl presets of the other
-#                                    machines
-#     machine_architecture[PRESET]   the machine as Debian names it
-#     machine_toolchain[PRESET]      the preset's toolchain file
-#     machine_triplet[PRESET]        its GNU triplet
-#     machine_runs[PRESET]           qemu, or native
-#     machine_root[PRESET]           the root of its Debian packages
-#     machine_musl_root[PRESET]      the musl that cmake/make_musl.cmake
-#                                    builds for it, or - for Debian's
+#     builds                         every build's preset, in the list's order
+#     other_machines                 the machines other than this one, as
+#                                    Debian names them, each once
+#     build_c_library[PRESET]        glibc, musl or freebsd
+#     build_machine[PRESET]          its machine as Debian names it, or
+#                                    empty for this one and FreeBSD
+#     build_toolchain[PRESET]        its toolchain file, or empty
+#     build_runs[PRESET]             qemu, native, or none
+#     machine_triplet[MACHINE]       the machine's GNU triplet
+#     machine_runs[MACHINE]          qemu, or native
+#     machine_root[MACHINE]          the root of its Debian packages
+#     machine_musl_root[MACHINE]     the musl that cmake/make_musl.cmake
+#                                    builds for it, or empty for Debian's
 #                                    musl-dev
-#   debian_has MACHINE          whether Debian has the packages of a
-#                               machine: its root then holds libc6's
-#                               control files, for a .deb to depend on
+#     machine_lacks[MACHINE]         what Debian lacks for it, by
+#                                    package, space-separated, or empty
+#     machine_cannot_run[MACHINE]    the programs of its root that cannot
+#                                    run here, space-separated, or empty
+#   build_configure_line PRESET  the arguments that configure PRESET's
+#                               build without its preset: its toolchain
+#                               file and machine, or none
 
 installed() { [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]; }
 
@@ -49,40 +55,53 @@ install_missing() {
 
 # shellcheck disable=SC2034 # the arrays are for the scripts that source this file
 read_machines() {
-    local list preset architecture c_library toolchain triplet runs root musl_root
+    local list preset c_library machine toolchain triplet runs root musl_root lacks cannot_run
     list=$(mktemp)
     if ! cmake -P cmake/machines.cmake >"$list" 2>"$list.log" || [ "$(tail -n 1 "$list")" != end ]; then
-        echo "$0: the list of machines (cmake -P cmake/machines.cmake) cannot be read whole:" >&2
+        echo "$0: the list of builds (cmake -P cmake/machines.cmake) cannot be read whole:" >&2
         cat "$list.log" >&2
         rm -f "$list" "$list.log"
         exit 1
     fi
-    glibc_machines=()
-    musl_machines=()
-    declare -gA machine_architecture=() machine_toolchain=() machine_triplet=() machine_runs=() \
-        machine_root=() machine_musl_root=()
-    while read -r preset architecture c_library toolchain triplet runs root musl_root; do
+    builds=()
+    other_machines=()
+    declare -gA build_c_library=() build_machine=() build_toolchain=() build_runs=() \
+        machine_triplet=() machine_runs=() machine_root=() machine_musl_root=() machine_lacks=() \
+        machine_cannot_run=()
+    while read -r preset c_library machine toolchain triplet runs root musl_root lacks cannot_run; do
         [ "$preset" != end ] || break
         case $c_library in
-        glibc) glibc_machines+=("$preset") ;;
-        musl) musl_machines+=("$preset") ;;
+        glibc | musl | freebsd) ;;
         *)
             echo "$0: $preset: no C library \"$c_library\" is known here" >&2
             exit 1
             ;;
         esac
-        machine_architecture[$preset]=$architecture
-        machine_toolchain[$preset]=$toolchain
-        machine_triplet[$preset]=$triplet
-        machine_runs[$preset]=$runs
-        machine_root[$preset]=$root
-        machine_musl_root[$preset]=$musl_root
+        builds+=("$preset")
+        build_c_library[$preset]=$c_library
+        build_machine[$preset]=${machine#-}
+        build_toolchain[$preset]=${toolchain#-}
+        build_runs[$preset]=$runs
+        [ "$machine" != - ] || continue
+        [ -n "${machine_root[$machine]:-}" ] || other_machines+=("$machine")
+        machine_triplet[$machine]=$triplet
+        machine_runs[$machine]=$runs
+        machine_root[$machine]=$root
+        [ "$musl_root" = - ] || machine_musl_root[$machine]=$musl_root
+        : "${machine_musl_root[$machine]:=}"
+        lacks=${lacks#-}
+        machine_lacks[$machine]=${lacks//,/ }
+        cannot_run=${cannot_run#-}
+        machine_cannot_run[$machine]=${cannot_run//,/ }
     done <"$list"
     rm -f "$list" "$list.log"
-    if ((${#glibc_machines[@]} == 0)); then
-        echo "$0: cmake/machines.cmake lists no glibc machine" >&2
+    if ((${#builds[@]} == 0)); then
+        echo "$0: cmake/machines.cmake lists no build" >&2
         exit 1
     fi
 }
 
-debian_has() { [ -f "${machine_root[$1]}/DEBIAN/symbols" ]; }
+build_configure_line() {
+    [ -z "${build_toolchain[$1]}" ] || echo "-DCMAKE_TOOLCHAIN_FILE=${build_toolchain[$1]}"
+    [ -z "${build_machine[$1]}" ] || echo "-DGARBLE_MACHINE=${build_machine[$1]}"
+}

@@ -4,7 +4,9 @@
 # kind of line end and every byte value. First memcheck must be seen to
 # fail on FAULTY, a program that decides on a value nothing wrote.
 # usage: memcheck_test.sh GARBLE CORPUS_DIR FAULTY VALGRIND [VALGRIND_OPTION...]
-# (VALGRIND: the command, or the path of the target's own in a cross build)
+# (VALGRIND: the command, or the path of the target's own in a cross build;
+# GARBLE_VALGRIND_CANNOT_RUN, where set, says why it cannot run here, and
+# it must then be seen not to)
 set -eu
 test_name="memcheck"
 # shellcheck source=tests/lib.sh
@@ -22,6 +24,12 @@ if ! command -v "$valgrind" >/dev/null 2>&1; then
 fi
 make_scratch
 work=$scratch
+if [ -n "${GARBLE_VALGRIND_CANNOT_RUN:-}" ]; then
+    if "$valgrind" --tool=none "$garble" </dev/null >"$work/probe.log" 2>&1; then
+        fail "valgrind runs here, where the build says it cannot: $GARBLE_VALGRIND_CANNOT_RUN"
+    fi
+    skip system "$GARBLE_VALGRIND_CANNOT_RUN: $(head -n 1 "$work/probe.log")"
+fi
 cat "$corpus"/* "$corpus"/* >"$work/input"
 memcheck() {
     "$valgrind" --tool=memcheck --error-exitcode=1 --leak-check=full \

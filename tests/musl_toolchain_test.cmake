@@ -11,9 +11,9 @@ file(WRITE ${SCRATCH}/project/CMakeLists.txt
     "cmake_minimum_required(VERSION 3.25)\nproject(refused LANGUAGES C)\n")
 # 64-bit ARM's machine, with a musl that no package installs.
 file(WRITE ${SCRATCH}/toolchain.cmake
-    "include(${SOURCE_DIR}/cmake/machine/arm64.cmake)\n"
-    "set(GARBLE_MUSL_FOLDER_NAME no-such-musl)\n"
-    "set(GARBLE_ZIG_TARGET aarch64-linux-musl)\n"
+    "set(GARBLE_MACHINE arm64)\n"
+    "include(${SOURCE_DIR}/cmake/debian-machine.cmake)\n"
+    "set(GARBLE_MUSL_TRIPLET no-such-musl)\n"
     "include(${SOURCE_DIR}/cmake/linux-musl.cmake)\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SCRATCH}/project -B ${SCRATCH}/build
         -DCMAKE_TOOLCHAIN_FILE=${SCRATCH}/toolchain.cmake

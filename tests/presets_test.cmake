@@ -1,13 +1,16 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # Every build of CMakePresets.json can be run whole: each configure preset
 # that is not hidden has a build, a test and a workflow preset of its name,
-# the workflow's steps are those three, and each machine of the list
-# (cmake/machines.cmake) has a toolchain file that names it as Debian does
-# (a musl build's preset adds -musl to that name) and links the C library
-# that its preset's parent stands for (debian-cross glibc, musl-cross musl).
-# The check must first be seen to refuse presets with a machine's workflow
-# left out, a toolchain file that names another machine, and one that
-# links another C library.
+# the workflow's steps are those three; each build of another machine in
+# the list (cmake/machines.cmake) names a machine that has a row
+# (cmake/machine/NAME.cmake), is named for it as Debian names it (a musl
+# build's preset adds -musl to that name), and has a toolchain file that
+# links the C library that its preset's parent stands for (debian-cross
+# glibc, musl-cross musl); and each row has its two presets. The check must
+# first be seen to refuse presets with a machine's workflow left out, a
+# preset that names another machine, one that names a machine with no row,
+# a row without its presets, and a toolchain file that links another C
+# library.
 #
 # usage: cmake -DSOURCE_DIR=... -P tests/presets_test.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -61,35 +64,67 @@ function(presets_problems json out)
         endif()
     endforeach()
     garble_read_machines("${json}")
-    if(NOT garble_machines)
-        list(APPEND problems "no machine inherits debian-cross")
-    endif()
-    foreach(name IN LISTS garble_machines)
-        set(toolchain ${SOURCE_DIR}/${garble_machine_${name}_toolchain})
-        if(NOT EXISTS ${toolchain})
-            list(APPEND problems "${name}'s toolchain file ${toolchain} is missing")
+    file(GLOB rows RELATIVE ${SOURCE_DIR}/cmake/machine ${SOURCE_DIR}/cmake/machine/*.cmake)
+    list(TRANSFORM rows REPLACE "[.]cmake$" "")
+    set(presets_of_rows "")
+    foreach(name IN LISTS garble_builds)
+        set(kind ${garble_build_${name}_kind})
+        if(kind STREQUAL release)
             continue()
         endif()
-        garble_read_toolchain(${toolchain})
-        if(NOT garble_c_library STREQUAL garble_machine_${name}_kind)
-            list(APPEND problems
-                "${name} is a ${garble_machine_${name}_kind} build, but its toolchain file links ${garble_c_library}")
+        set(machine "${garble_build_${name}_machine}")
+        if(NOT machine IN_LIST rows)
+            list(APPEND problems "${name} names the machine \"${machine}\", which has no row in cmake/machine/")
+            continue()
         endif()
-        set(named ${garble_debian_architecture})
-        if(garble_machine_${name}_kind STREQUAL musl)
+        set(named ${machine})
+        if(kind STREQUAL musl)
             string(APPEND named -musl)
         endif()
         if(NOT named STREQUAL name)
-            list(APPEND problems
-                "${name}'s toolchain file names the machine ${garble_debian_architecture}")
+            list(APPEND problems "${name} names the machine ${machine}")
         endif()
+        list(APPEND presets_of_rows ${machine}:${kind})
+        garble_read_toolchain(${SOURCE_DIR}/${garble_build_${name}_toolchain} ${machine})
+        if(NOT garble_c_library STREQUAL kind)
+            list(APPEND problems "${name} is a ${kind} build, but its toolchain file links ${garble_c_library}")
+        endif()
+    endforeach()
+    foreach(row IN LISTS rows)
+        foreach(kind glibc musl)
+            if(NOT ${row}:${kind} IN_LIST presets_of_rows)
+                list(APPEND problems "the row ${row} has no ${kind} preset")
+            endif()
+        endforeach()
     endforeach()
     set(${out} "${problems}" PARENT_SCOPE)
 endfunction()
 
+# Fails unless the check finds PROBLEM in the presets JSON, WHAT done to them.
+function(must_refuse json problem what)
+    presets_problems("${json}" problems)
+    string(FIND "${problems}" "${problem}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the check took presets with ${what}: ${problems}")
+    endif()
+endfunction()
+
+# The index of the configure preset NAME in JSON.
+function(index_of json name out)
+    string(JSON count LENGTH "${json}" configurePresets)
+    math(EXPR last "${count} - 1")
+    foreach(index RANGE ${last})
+        string(JSON this GET "${json}" configurePresets ${index} name)
+        if(this STREQUAL name)
+            set(${out} ${index} PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+    message(FATAL_ERROR "no configure preset ${name}")
+endfunction()
+
 file(READ ${SOURCE_DIR}/CMakePresets.json presets)
-# Seen to fail first: arm64's workflow left out, armhf given i386's
-# toolchain file, and arm64-musl given arm64's glibc one.
+# Seen to fail first, each on the presets with one fault.
 string(JSON workflows LENGTH "${presets}" workflowPresets)
 foreach(index RANGE ${workflows})
     string(JSON name ERROR_VARIABLE past_end GET "${presets}" workflowPresets ${index} name)
@@ -98,23 +133,25 @@ foreach(index RANGE ${workflows})
         break()
     endif()
 endforeach()
-presets_problems("${no_arm64_workflow}" problems)
-if(NOT problems MATCHES "arm64 has no entry in workflowPresets")
-    message(FATAL_ERROR "the check took presets without arm64's workflow: ${problems}")
-endif()
-string(REPLACE "cmake/arm-linux-gnueabihf.cmake" "cmake/i686-linux-gnu.cmake" armhf_as_i386
-    "${presets}")
-presets_problems("${armhf_as_i386}" problems)
-if(NOT problems MATCHES "armhf's toolchain file names the machine i386")
-    message(FATAL_ERROR "the check took armhf's preset with i386's toolchain file: ${problems}")
-endif()
-
-string(REPLACE "cmake/aarch64-linux-musl.cmake" "cmake/aarch64-linux-gnu.cmake" arm64_musl_as_glibc
-    "${presets}")
-presets_problems("${arm64_musl_as_glibc}" problems)
-if(NOT problems MATCHES "arm64-musl is a musl build, but its toolchain file links glibc")
-    message(FATAL_ERROR "the check took arm64-musl's preset with a glibc toolchain file: ${problems}")
-endif()
+must_refuse("${no_arm64_workflow}" "arm64 has no entry in workflowPresets" "arm64's workflow left out")
+index_of("${presets}" armhf armhf)
+string(JSON armhf_as_i386 SET "${presets}" configurePresets ${armhf} cacheVariables GARBLE_MACHINE
+    [["i386"]])
+must_refuse("${armhf_as_i386}" "armhf names the machine i386" "armhf's preset naming i386")
+string(JSON loong64 SET "${presets}" configurePresets ${armhf} cacheVariables GARBLE_MACHINE
+    [["loong64"]])
+must_refuse("${loong64}" [[armhf names the machine "loong64", which has no row]]
+    "a preset of a machine with no row")
+# s390x's two presets gone: its row stands alone.
+index_of("${presets}" s390x-musl s390x_musl)
+string(JSON no_s390x REMOVE "${presets}" configurePresets ${s390x_musl})
+index_of("${no_s390x}" s390x s390x)
+string(JSON no_s390x REMOVE "${no_s390x}" configurePresets ${s390x})
+must_refuse("${no_s390x}" "the row s390x has no glibc preset" "a row without its presets")
+must_refuse("${no_s390x}" "the row s390x has no musl preset" "a row without its presets")
+string(REPLACE "cmake/musl-cross.cmake" "cmake/debian-cross.cmake" musl_as_glibc "${presets}")
+must_refuse("${musl_as_glibc}" "arm64-musl is a musl build, but its toolchain file links glibc"
+    "the musl builds given the glibc toolchain file")
 
 presets_problems("${presets}" problems)
 if(problems)

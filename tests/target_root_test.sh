@@ -3,13 +3,15 @@
 # A cross build's root of the target's system (cmake/make_target_root.cmake)
 # holds what its tests run with: every absolute link in it resolves inside
 # it, as qemu reads the target's absolute paths there; the loader that
-# garble names is there with the C and C++ libraries, and where Debian has
-# packages for the machine, the stdbuf library, valgrind and libc6's
-# control files too. qemu is told to take its libraries from it. The checks
-# must first be seen to fail on a small root with an absolute link that
-# leaves it, one that leads nowhere, and none of those files.
-# usage: target_root_test.sh ROOT DEBIAN_ARCHITECTURE QEMU_MACHINE GARBLE
-# (QEMU_MACHINE empty where the target's programs run natively)
+# garble names is there with the C and C++ libraries, and the stdbuf
+# library, valgrind and libc6's control files exactly where the machine's
+# row does not say that Debian lacks their packages. qemu is told to take
+# its libraries from it. The checks must first be seen to fail on a small
+# root with an absolute link that leaves it, one that leads nowhere, and
+# none of those files.
+# usage: target_root_test.sh ROOT DEBIAN_ARCHITECTURE QEMU_MACHINE GARBLE LACKS
+# (QEMU_MACHINE empty where the target's programs run natively; LACKS the
+# packages that the row says Debian lacks, space-separated)
 set -eu
 test_name="target root"
 # shellcheck source=tests/lib.sh
@@ -18,7 +20,8 @@ root=$1
 architecture=$2
 qemu=$3
 garble=$4
-[ -d "$root" ] || fail "no root at $root (cmake -DTOOLCHAIN=… -P cmake/make_target_root.cmake)"
+lacks=" $5 "
+[ -d "$root" ] || fail "no root at $root (cmake -DGARBLE_MACHINE=$architecture -P cmake/make_target_root.cmake)"
 
 # Says what is wrong with the folder as the root of garble's machine: each
 # absolute link that does not resolve to something inside it, and each
@@ -40,22 +43,20 @@ problems_of() {
         [ -n "$(find -L "$inside/" -name "$library" 2>/dev/null | head -n 1)" ] ||
             echo "no $library"
     done
-    # Where Debian has packages for the machine, the root holds them; the
-    # cross compiler's own libraries stand in only where it has none.
-    if [ "$debian_has_packages" = yes ]; then
-        for file in usr/libexec/coreutils/libstdbuf.so usr/bin/valgrind DEBIAN/symbols DEBIAN/control; do
-            [ -e "$inside/$file" ] || echo "no $file, though Debian has packages for $architecture"
-        done
-    elif [ -e "$inside/DEBIAN/symbols" ]; then
-        echo "libc6's control files, though apt knows no libc6 for $architecture"
-    fi
+    # What Debian has for the machine, the root holds, and nothing else;
+    # the cross compiler's own libraries stand in where it has no libc6.
+    for package_file in coreutils:usr/libexec/coreutils/libstdbuf.so valgrind:usr/bin/valgrind \
+        libc6:DEBIAN/symbols libc6:DEBIAN/control; do
+        package=${package_file%%:*}
+        file=${package_file#*:}
+        case $lacks in
+        *" $package "*) [ ! -e "$inside/$file" ] || echo "$file, though the row says Debian lacks $package" ;;
+        *) [ -e "$inside/$file" ] || echo "no $file, though Debian has $package for $architecture" ;;
+        esac
+    done
 }
 loader=$(readelf -lW "$garble" | sed -n 's|.*Requesting program interpreter: \(.*\)\]$|\1|p')
 [ -n "$loader" ] || fail "$garble names no loader"
-debian_has_packages=no
-if apt-cache show "libc6:$architecture" >/dev/null 2>&1; then
-    debian_has_packages=yes
-fi
 
 make_scratch
 work=$scratch
@@ -65,9 +66,17 @@ ln -s /etc/passwd "$work/bad/lib/outside"
 ln -s "$work/bad/nowhere" "$work/bad/lib/dangling"
 ln -s ../etc/inside "$work/bad/lib/relative"
 ln -s "$work/bad/etc/inside" "$work/bad/lib/inside"
+# The known root is checked as a machine's whose row says Debian lacks
+# valgrind alone, and holds it.
+machine_lacks=$lacks
+lacks=" valgrind "
+mkdir -p "$work/bad/usr/bin"
+: >"$work/bad/usr/bin/valgrind"
 problems_of "$work/bad" >"$work/bad.list"
+lacks=$machine_lacks
 for problem in 'lib/outside -> /etc/passwd: outside' 'lib/dangling -> .*: nothing there' \
-    "no loader $loader" 'no libc.so.6' 'no libstdc++.so.6' 'no libgcc_s.so.1'; do
+    "no loader $loader" 'no libc.so.6' 'no libstdc++.so.6' 'no libgcc_s.so.1' \
+    "no DEBIAN/symbols, though Debian has libc6" "usr/bin/valgrind, though the row says Debian lacks valgrind"; do
     grep -q "$problem" "$work/bad.list" ||
         fail "the checks missed \"$problem\" in a known root: $(cat "$work/bad.list")"
 done
@@ -76,16 +85,17 @@ grep -q -e 'lib/relative ' -e 'lib/inside ' "$work/bad.list" &&
 
 problems_of "$root" >"$work/problems.list"
 [ -s "$work/problems.list" ] && fail "$root: $(cat "$work/problems.list")"
-if [ "$debian_has_packages" = no ]; then
-    echo "target root: Debian has no packages for $architecture: its root is the cross compiler's libraries"
-fi
+case $lacks in
+*" libc6 "*) echo "target root: Debian has no libc6 for $architecture: its root is the cross compiler's libraries" ;;
+esac
 
-# qemu takes the target's libraries from its link in /etc/qemu-binfmt,
-# which must lead to this root (and, as seen here, not to another).
+# qemu takes the target's libraries from its folder in /etc/qemu-binfmt,
+# the root or, where machines share a qemu, links into each of their roots:
+# garble's loader there must be this root's (and, as seen here, not
+# another's).
 if [ -n "$qemu" ]; then
-    same_folder() { [ "$(readlink -f "$1")" = "$(readlink -f "$2")" ]; }
-    same_folder "/etc/qemu-binfmt/$qemu" "$work/bad" &&
-        fail "the check of qemu's link takes $work/bad for $root"
-    same_folder "/etc/qemu-binfmt/$qemu" "$root" ||
-        fail "qemu takes the libraries of $qemu from $(readlink -f "/etc/qemu-binfmt/$qemu"), not from $root"
+    loader_from() { [ "$(readlink -f "/etc/qemu-binfmt/$qemu$loader")" = "$(readlink -f "$1$loader")" ]; }
+    loader_from "$work/bad" && fail "the check of qemu's folder takes $work/bad for $root"
+    loader_from "$root" ||
+        fail "qemu takes the loader of $qemu from $(readlink -f "/etc/qemu-binfmt/$qemu$loader"), not from $root"
 fi

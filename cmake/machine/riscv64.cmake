@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: BSD-2-Clause
-# 64-bit RISC-V, as cmake/debian-machine.cmake reads it.
+# 64-bit RISC-V, as cmake/debian-machine.cmake lists the facts.
 set(GARBLE_DEBIAN_ARCHITECTURE riscv64)
 set(CMAKE_SYSTEM_PROCESSOR riscv64)
 set(GARBLE_GNU_TRIPLET riscv64-linux-gnu)
+set(GARBLE_MUSL_TRIPLET riscv64-linux-musl)
 set(GARBLE_TARGET_QEMU "riscv64")
+set(GARBLE_DEBIAN_LACKS libc6 libc6-dbg libgcc-s1 libstdc++6 coreutils valgrind musl-dev)

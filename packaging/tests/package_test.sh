@@ -51,7 +51,7 @@ case "$(header_field Machine)/$(header_field Class)/$(header_field Data)" in
 "ARM/ELF32/2's complement, little endian")
     case $(header_field Flags) in
     *hard-float\ ABI*) elf_architecture=armhf elf_machine=armv7l ;;
-    *) fail "no machine of garble's is 32-bit ARM without hardware floating point" ;;
+    *) fail "no machine of garble's is 32-bit ARM of the flags $(header_field Flags)" ;;
     esac
     ;;
 "Intel 80386/ELF32/2's complement, little endian") elf_architecture=i386 elf_machine=i686 ;;
