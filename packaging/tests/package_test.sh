@@ -51,6 +51,7 @@ case "$(header_field Machine)/$(header_field Class)/$(header_field Data)" in
 "ARM/ELF32/2's complement, little endian")
     case $(header_field Flags) in
     *hard-float\ ABI*) elf_architecture=armhf elf_machine=armv7l ;;
+    *soft-float\ ABI*) elf_architecture=armel elf_machine=armv5tel ;;
     *) fail "no machine of garble's is 32-bit ARM of the flags $(header_field Flags)" ;;
     esac
     ;;
