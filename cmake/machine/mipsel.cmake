@@ -1,0 +1,12 @@
+# SPDX-License-Identifier: BSD-2-Clause
+# 32-bit MIPS, little-endian, as cmake/debian-machine.cmake lists the facts.
+set(GARBLE_DEBIAN_ARCHITECTURE mipsel)
+set(CMAKE_SYSTEM_PROCESSOR mipsel)
+set(GARBLE_GNU_TRIPLET mipsel-linux-gnu)
+set(GARBLE_MUSL_TRIPLET mipsel-linux-musl)
+set(GARBLE_ZIG_TARGET mipsel-linux-musleabihf)
+set(GARBLE_TARGET_QEMU "mipsel")
+set(GARBLE_DEBIAN_LACKS "")
+# valgrind for MIPS tells the processor by /proc/cpuinfo, which qemu-user
+# leaves this machine's.
+set(GARBLE_QEMU_CANNOT_RUN valgrind)
