@@ -60,6 +60,7 @@ case "$(header_field Machine)/$(header_field Class)/$(header_field Data)" in
 "IBM S/390/ELF64/2's complement, big endian") elf_architecture=s390x elf_machine=s390x ;;
 "RISC-V/ELF64/2's complement, little endian") elf_architecture=riscv64 elf_machine=riscv64 ;;
 "MIPS R3000/ELF32/2's complement, little endian") elf_architecture=mipsel elf_machine=mipsel ;;
+"MIPS R3000/ELF64/2's complement, little endian") elf_architecture=mips64el elf_machine=mips64el ;;
 *) fail "no Debian name is known here for a binary for $(header_field Machine) ($(header_field Class), $(header_field Data))" ;;
 esac
 
