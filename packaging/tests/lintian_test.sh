@@ -38,10 +38,19 @@ silent_on() {
     fi
 }
 
+# Checks the .deb given with lintian in the background: the job's status
+# ($checker) says whether lintian was silent on it, and the file given
+# what it said. The flawed packages go through the same job as the real
+# one, so that the job is seen to fail.
+check_in_background() {
+    (said=$(silent_on "$1") || { printf '%s\n' "$said" >"$2"; exit 1; }) &
+    checker=$!
+}
+
 make_scratch
 # The .deb itself, checked while the others are made.
-(said=$(silent_on "$deb") || { printf '%s\n' "$said" >"$scratch/deb.said"; exit 1; }) &
-deb_checked=$!
+check_in_background "$deb" "$scratch/deb.said"
+deb_checked=$checker
 
 # The .deb, changed in its unpacked tree to carry a tag of each level:
 # error, warning, info, pedantic and experimental.
@@ -58,14 +67,18 @@ dpkg-deb -R "$deb" "$tree"
     find usr -type f | LC_ALL=C sort | xargs md5sum >DEBIAN/md5sums
 ) || fail "could not make the .deb with a tag of each level"
 dpkg-deb --root-owner-group -b "$tree" "$tree.deb" >/dev/null
+check_in_background "$tree.deb" "$scratch/flawed.said"
+flawed_checked=$checker
 # Nor may lintian be taken at its silence where it cannot check the file.
 printf 'not a package' >"$scratch/unreadable.deb"
-(silent_on "$scratch/unreadable.deb" >/dev/null && exit 1; exit 0) &
-unreadable_checked=$!
-said=$(silent_on "$tree.deb") && fail "lintian said nothing of a .deb made to carry a tag of each level"
+check_in_background "$scratch/unreadable.deb" "$scratch/unreadable.said"
+unreadable_checked=$checker
+
+wait "$flawed_checked" && fail "lintian said nothing of a .deb made to carry a tag of each level"
+said=$(cat "$scratch/flawed.said")
 for level in E W I P X; do
     printf '%s\n' "$said" | grep -q "^$level: " ||
         fail "no tag of level $level shown for the .deb made to carry one: $said"
 done
-wait "$unreadable_checked" || fail "lintian's failure to read a file that is no .deb was taken for silence"
+wait "$unreadable_checked" && fail "lintian's failure to read a file that is no .deb was taken for silence"
 wait "$deb_checked" || fail "$deb: $(cat "$scratch/deb.said")"

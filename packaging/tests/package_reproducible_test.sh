@@ -21,12 +21,14 @@ skip_without_packages
 source=$source_dir
 build=$package_build
 tarball=$binary_tarball
-# As the build names them, and the package test made them.
-packages="$deb $binary_tarball"
-top=$(git -C "$source" rev-parse --show-toplevel 2>/dev/null || true)
-if [ -n "$top" ] && [ "$(cd "$top" && pwd -P)" = "$(cd "$source" && pwd -P)" ]; then
-    packages="$packages $source_tarball"
-fi
+# Every package that the build names, as the package test made them: the
+# source tarball too, where the sources are a git checkout.
+packages=$made_packages
+[ -n "$packages" ] || fail "the build names no packages"
+case " $packages " in
+*" $binary_tarball "*) ;;
+*) fail "the build's packages, $packages, leave out its binary tarball $binary_tarball" ;;
+esac
 for package in $packages; do
     [ -f "$build/$package" ] || fail "the package test made no $package"
 done
@@ -52,6 +54,7 @@ for package in $packages; do
     cmp "$build/$package" "$second/$package" ||
         fail "$package differs between two builds of the same sources"
 done
+echo "package reproducible: the same to the byte: $packages"
 
 # Without SOURCE_DATE_EPOCH, the members carry the newest changelog
 # entry's time: made so in the second build, whose tarball of the fixed

@@ -36,6 +36,13 @@ for tool in make_input straightforward_loop garble_tests; do
     [ -z "$(find "$build" -name "$tool" -type f)" ] || fail "a build without tests made $tool"
 done
 grep -qi gtest "$build/CMakeCache.txt" && fail "a build without tests looked for GoogleTest"
+# The packages made are those that the build names, which the release
+# takes: no more, no fewer.
+made=$(cd "$build" && find . -maxdepth 1 \( -name 'garble[-_]*.deb' -o -name 'garble[-_]*.tar.gz' \) |
+    sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
+# shellcheck disable=SC2086 # the names, split
+named=$(printf '%s\n' $made_packages | LC_ALL=C sort | tr '\n' ' ')
+[ "$made" = "$named" ] || fail "the target packages made $made, where the build names $named"
 
 # The machine that garble is built for, as its ELF header tells: the
 # processor, the word size, the byte order and, for 32-bit ARM, the

@@ -4,7 +4,7 @@
 # that packaging/tests/CMakeLists.txt writes (source_dir, package_build,
 # version, binary_tarball, deb, source_tarball: the packages' names as the
 # build makes them, deb empty where it makes none, and then no_deb_kind and
-# no_deb_because why; generator, cxx_compiler, cxx_flags, linker_flags,
+# no_deb_because why; made_packages, those that it makes, space-separated; generator, cxx_compiler, cxx_flags, linker_flags,
 # toolchain_file, machine, debian_architecture, c_library,
 # linked_statically, fortified_calls, no_packages_kind,
 # no_packages_because, target_root):
