@@ -100,11 +100,10 @@ file(RENAME ${made} ${root})
 file(REMOVE_RECURSE ${root}.old)
 
 # qemu-user takes the libraries of every program of its machine from one
-# folder, /etc/qemu-binfmt/QEMU_MACHINE. Where machines share a qemu
-# (armhf and armel, both qemu-arm), that folder holds the roots of them
-# all, as links: their loaders and libraries are named apart
-# (/lib/ld-linux-armhf.so.3, /lib/arm-linux-gnueabihf/). Made by one maker
-# at a time.
+# folder, /etc/qemu-binfmt/QEMU_MACHINE. Where machines share a qemu (the
+# two 32-bit ARM machines, both qemu-arm), that folder holds the roots of
+# them all, as links: their loaders and library folders are named apart.
+# Made by one maker at a time.
 function(qemu_sharers qemu out)
     set(sharers "")
     file(GLOB rows ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/machine/*.cmake)

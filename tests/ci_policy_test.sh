@@ -70,6 +70,6 @@ refused releases_agree "$scratch/sums" "$scratch/other-sums" || fail "two releas
 kinds() { allowed_skip_kinds "$@" | tr '\n' ' '; }
 [ "$(kinds glibc '' '')" = "" ] || fail "a glibc build of no lack may skip: $(kinds glibc '' '')"
 [ "$(kinds musl '' '')" = "c-library " ] || fail "a musl build may skip: $(kinds musl '' '')"
-[ "$(kinds glibc valgrind '')" = "debian " ] || fail "armel's build may skip: $(kinds glibc valgrind '')"
+[ "$(kinds glibc valgrind '')" = "debian " ] || fail "a glibc build of a machine without valgrind may skip: $(kinds glibc valgrind '')"
 [ "$(kinds musl '' valgrind)" = "c-library system " ] ||
-    fail "mipsel's musl build may skip: $(kinds musl '' valgrind)"
+    fail "a musl build whose valgrind cannot run may skip: $(kinds musl '' valgrind)"

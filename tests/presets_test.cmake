@@ -142,13 +142,13 @@ string(JSON loong64 SET "${presets}" configurePresets ${armhf} cacheVariables GA
     [["loong64"]])
 must_refuse("${loong64}" [[armhf names the machine "loong64", which has no row]]
     "a preset of a machine with no row")
-# s390x's two presets gone: its row stands alone.
-index_of("${presets}" s390x-musl s390x_musl)
-string(JSON no_s390x REMOVE "${presets}" configurePresets ${s390x_musl})
-index_of("${no_s390x}" s390x s390x)
-string(JSON no_s390x REMOVE "${no_s390x}" configurePresets ${s390x})
-must_refuse("${no_s390x}" "the row s390x has no glibc preset" "a row without its presets")
-must_refuse("${no_s390x}" "the row s390x has no musl preset" "a row without its presets")
+# arm64's two presets gone: its row stands alone.
+index_of("${presets}" arm64-musl arm64_musl)
+string(JSON no_arm64 REMOVE "${presets}" configurePresets ${arm64_musl})
+index_of("${no_arm64}" arm64 arm64)
+string(JSON no_arm64 REMOVE "${no_arm64}" configurePresets ${arm64})
+must_refuse("${no_arm64}" "the row arm64 has no glibc preset" "a row without its presets")
+must_refuse("${no_arm64}" "the row arm64 has no musl preset" "a row without its presets")
 string(REPLACE "cmake/musl-cross.cmake" "cmake/debian-cross.cmake" musl_as_glibc "${presets}")
 must_refuse("${musl_as_glibc}" "arm64-musl is a musl build, but its toolchain file links glibc"
     "the musl builds given the glibc toolchain file")
