@@ -42,15 +42,9 @@ esac
     echo "source_dir='$scratch/source'"
     echo "toolchain_file='$toolchain_file'"
 } >"$scratch/settings.sh"
-# Its caches are its own, but for a copy of zig's: zig, which compiles the
-# musl builds, takes from it the C++ library that this build's zig built
-# for the target, rather than building it again. Its tmp folder is left
-# out, which a zig beside this test may empty while it is copied.
-zig_cache=${ZIG_GLOBAL_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zig}
-if [ -d "$zig_cache" ]; then
-    mkdir -p "$scratch/.cache/zig"
-    tar -C "$zig_cache" --exclude=./tmp -cf - . | tar -C "$scratch/.cache/zig" -xf -
-fi
+# Its caches are its own: zig, which compiles the musl builds, builds the
+# C++ library for the target again there, as root's cache names files that
+# only root can read.
 chown -R 65534:65534 "$scratch"
 as_user() {
     setpriv --reuid=65534 --regid=65534 --clear-groups \
