@@ -18,7 +18,6 @@
 #     build_machine[PRESET]          its machine as Debian names it, or
 #                                    empty for this one and FreeBSD
 #     build_toolchain[PRESET]        its toolchain file, or empty
-#     build_runs[PRESET]             qemu, native, or none
 #     machine_triplet[MACHINE]       the machine's GNU triplet
 #     machine_runs[MACHINE]          qemu, or native
 #     machine_root[MACHINE]          the root of its Debian packages
@@ -32,6 +31,8 @@
 #   build_configure_line PRESET  the arguments that configure PRESET's
 #                               build without its preset: its toolchain
 #                               file and machine, or none
+#   cached FOLDER NAME          the value of the setting NAME in the cache
+#                               of the build in FOLDER
 
 installed() { [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]; }
 
@@ -65,7 +66,7 @@ read_machines() {
     fi
     builds=()
     other_machines=()
-    declare -gA build_c_library=() build_machine=() build_toolchain=() build_runs=() \
+    declare -gA build_c_library=() build_machine=() build_toolchain=() \
         machine_triplet=() machine_runs=() machine_root=() machine_musl_root=() machine_lacks=() \
         machine_cannot_run=()
     while read -r preset c_library machine toolchain triplet runs root musl_root lacks cannot_run; do
@@ -81,7 +82,6 @@ read_machines() {
         build_c_library[$preset]=$c_library
         build_machine[$preset]=${machine#-}
         build_toolchain[$preset]=${toolchain#-}
-        build_runs[$preset]=$runs
         [ "$machine" != - ] || continue
         [ -n "${machine_root[$machine]:-}" ] || other_machines+=("$machine")
         machine_triplet[$machine]=$triplet
@@ -105,3 +105,5 @@ build_configure_line() {
     [ -z "${build_toolchain[$1]}" ] || echo "-DCMAKE_TOOLCHAIN_FILE=${build_toolchain[$1]}"
     [ -z "${build_machine[$1]}" ] || echo "-DGARBLE_MACHINE=${build_machine[$1]}"
 }
+
+cached() { sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"; }
