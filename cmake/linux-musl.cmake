@@ -89,8 +89,14 @@ endif()
 
 # Made once, by the build's own configure; its checks (try_compile) are
 # handed the same folder, so that zig builds libc++ once for them all.
+# zig's cache names the headers that libc++ was built with by the paths it
+# found them at, this folder's, and opens them again on every later use:
+# another user's build of the same target (the package test's) takes the
+# libc++ that root's zig built only where it can read them, and root's
+# builds may be in a home closed to other users. So root makes the folder
+# where every user can read it, named by what it holds, and each build
+# takes it from there; any other user makes it in the build's folder.
 if(NOT GARBLE_MUSL_PATHS)
-    set(GARBLE_MUSL_PATHS ${CMAKE_BINARY_DIR}/debian-musl)
     find_program(host_gcc NAMES ${host_gcc_names} REQUIRED)
     set(crt_files "")
     foreach(name crtbegin.o crtend.o crtbeginS.o crtendS.o)
@@ -104,22 +110,51 @@ if(NOT GARBLE_MUSL_PATHS)
                 "and the kernel's headers (linux-libc-dev, or g++-${GARBLE_GNU_TRIPLET} for another machine)")
         endif()
     endforeach()
-    file(MAKE_DIRECTORY ${GARBLE_MUSL_PATHS}/include ${GARBLE_MUSL_PATHS}/crt)
-    foreach(folder IN LISTS kernel_headers)
-        get_filename_component(name ${folder} NAME)
-        file(CREATE_LINK ${folder} ${GARBLE_MUSL_PATHS}/include/${name} SYMBOLIC)
-    endforeach()
-    # gcc's, as Debian's musl-gcc links them.
-    foreach(file IN LISTS crt_files)
-        get_filename_component(name ${file} NAME)
-        file(CREATE_LINK ${file} ${GARBLE_MUSL_PATHS}/crt/${name} SYMBOLIC)
-    endforeach()
-    file(WRITE ${GARBLE_MUSL_PATHS}/libc.txt
-        "include_dir=${musl_headers}\n"
-        "sys_include_dir=${GARBLE_MUSL_PATHS}/include\n"
-        "crt_dir=${musl_libraries}\n"
-        "cc_dir=${GARBLE_MUSL_PATHS}/crt\n"
-        "msvc_lib_dir=\nkernel32_lib_dir=\ndarwin_sdk_dir=\n")
+    execute_process(COMMAND id -u OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(user STREQUAL 0)
+        set(readable_by_all /var/cache/garble /var/cache/garble/musl-paths)
+        string(SHA256 held "${musl_headers};${musl_libraries};${kernel_headers};${crt_files}")
+        string(SUBSTRING ${held} 0 16 held)
+        set(GARBLE_MUSL_PATHS /var/cache/garble/musl-paths/${GARBLE_ZIG_TARGET}-${held})
+    else()
+        set(GARBLE_MUSL_PATHS ${CMAKE_BINARY_DIR}/debian-musl)
+    endif()
+    if(NOT EXISTS ${GARBLE_MUSL_PATHS}/libc.txt)
+        # Made beside its place and moved there whole, as another build
+        # may be making the same folder.
+        string(RANDOM LENGTH 8 made)
+        set(made ${GARBLE_MUSL_PATHS}.${made})
+        file(MAKE_DIRECTORY ${made}/include ${made}/crt)
+        foreach(folder IN LISTS kernel_headers)
+            get_filename_component(name ${folder} NAME)
+            file(CREATE_LINK ${folder} ${made}/include/${name} SYMBOLIC)
+        endforeach()
+        # gcc's, as Debian's musl-gcc links them.
+        foreach(file IN LISTS crt_files)
+            get_filename_component(name ${file} NAME)
+            file(CREATE_LINK ${file} ${made}/crt/${name} SYMBOLIC)
+        endforeach()
+        file(WRITE ${made}/libc.txt
+            "include_dir=${musl_headers}\n"
+            "sys_include_dir=${GARBLE_MUSL_PATHS}/include\n"
+            "crt_dir=${musl_libraries}\n"
+            "cc_dir=${GARBLE_MUSL_PATHS}/crt\n"
+            "msvc_lib_dir=\nkernel32_lib_dir=\ndarwin_sdk_dir=\n")
+        # Readable by every user, whatever the umask.
+        if(readable_by_all)
+            file(CHMOD ${readable_by_all} ${made} ${made}/include ${made}/crt
+                PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                WORLD_READ WORLD_EXECUTE)
+            file(CHMOD ${made}/libc.txt PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+        endif()
+        file(RENAME ${made} ${GARBLE_MUSL_PATHS} RESULT moved)
+        if(moved)
+            file(REMOVE_RECURSE ${made})
+            if(NOT EXISTS ${GARBLE_MUSL_PATHS}/libc.txt)
+                message(FATAL_ERROR "Could not make ${GARBLE_MUSL_PATHS}: ${moved}")
+            endif()
+        endif()
+    endif()
 endif()
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES GARBLE_MUSL_PATHS)
 

@@ -42,13 +42,25 @@ esac
     echo "source_dir='$scratch/source'"
     echo "toolchain_file='$toolchain_file'"
 } >"$scratch/settings.sh"
-# Its caches are its own: zig, which compiles the musl builds, builds the
-# C++ library for the target again there, as root's cache names files that
-# only root can read.
+# Its caches are its own, but for a copy of zig's, where zig, which
+# compiles the musl builds, finds the C++ library that this build's zig
+# built for the target: that user builds garble, not LLVM's libc++ again.
+# The copy's tmp folder is left out, which a zig beside this test may
+# empty while it is copied.
+zig_cache=${ZIG_GLOBAL_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zig}
+built_cxx_libraries() {
+    find "$scratch/.cache/zig/o" -name 'libc++.a' 2>/dev/null | LC_ALL=C sort
+}
+if [ "$c_library" = musl ]; then
+    [ -d "$zig_cache/o" ] || fail "no zig cache in $zig_cache, where this build's zig built libc++"
+    mkdir -p "$scratch/.cache/zig"
+    tar -C "$zig_cache" --exclude=./tmp -cf - . | tar -C "$scratch/.cache/zig" -xf -
+fi
+cxx_libraries=$(built_cxx_libraries)
 chown -R 65534:65534 "$scratch"
 as_user() {
     setpriv --reuid=65534 --regid=65534 --clear-groups \
-        env HOME="$scratch" XDG_CACHE_HOME="$scratch/.cache" "$@"
+        env HOME="$scratch" XDG_CACHE_HOME="$scratch/.cache" ZIG_GLOBAL_CACHE_DIR="$scratch/.cache/zig" "$@"
 }
 # shellcheck disable=SC2016
 (umask 027 && as_user \
@@ -56,6 +68,8 @@ as_user() {
         . "$1/packaging/tests/packages.sh" && make_packages "$3"' \
     sh "$scratch/source" "$scratch/settings.sh" "$scratch/build") || exit 1
 [ "$(stat -c %a "$scratch/build/CMakeCache.txt")" = 640 ] || fail "the build did not run under umask 027"
+[ "$(built_cxx_libraries)" = "$cxx_libraries" ] ||
+    fail "zig built libc++ again for that user: $(built_cxx_libraries)"
 for package in $packages; do
     cmp "$package_build/$package" "$scratch/build/$package" ||
         fail "$package differs when a user other than root builds it"
