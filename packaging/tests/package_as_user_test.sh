@@ -57,6 +57,8 @@ if [ "$c_library" = musl ]; then
     tar -C "$zig_cache" --exclude=./tmp -cf - . | tar -C "$scratch/.cache/zig" -xf -
 fi
 cxx_libraries=$(built_cxx_libraries)
+[ "$c_library" != musl ] || [ -n "$cxx_libraries" ] ||
+    fail "$zig_cache holds no libc++, which this build's zig built there"
 chown -R 65534:65534 "$scratch"
 as_user() {
     setpriv --reuid=65534 --regid=65534 --clear-groups \
