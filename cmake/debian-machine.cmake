@@ -39,6 +39,18 @@
 #                                saying so
 #   GARBLE_MUSL_STATIC_PIE       OFF where a static PIE of Debian's musl
 #                                does not run on it, set only there
+#   GARBLE_KERNEL_ATOMICS        ON where the processor has no atomic
+#                                instructions, which its static build
+#                                then takes from libgcc, set only there
+#   GARBLE_ZIG_CPU               zig's name of the machine's baseline
+#                                processor, which Debian 12's cross
+#                                compiler for it compiles for by default:
+#                                its static build is compiled for it
+#   GARBLE_QEMU_CPU              the oldest processor of that baseline that
+#                                qemu-user offers, which every program of
+#                                the suites is run as (QEMU_CPU); or, where
+#                                there is none,
+#   GARBLE_QEMU_CPU_NONE         why not
 if(NOT GARBLE_MACHINE OR NOT EXISTS ${CMAKE_CURRENT_LIST_DIR}/machine/${GARBLE_MACHINE}.cmake)
     file(GLOB rows RELATIVE ${CMAKE_CURRENT_LIST_DIR}/machine ${CMAKE_CURRENT_LIST_DIR}/machine/*.cmake)
     list(TRANSFORM rows REPLACE "[.]cmake$" "")
@@ -51,6 +63,10 @@ if(NOT GARBLE_DEBIAN_ARCHITECTURE STREQUAL GARBLE_MACHINE)
         "\"${GARBLE_DEBIAN_ARCHITECTURE}\": a row is named as Debian names its machine.")
 endif()
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES GARBLE_MACHINE)
+if(NOT GARBLE_ZIG_CPU OR (NOT GARBLE_QEMU_CPU AND NOT GARBLE_QEMU_CPU_NONE))
+    message(FATAL_ERROR "cmake/machine/${GARBLE_MACHINE}.cmake names no baseline processor "
+        "for zig (GARBLE_ZIG_CPU) or for qemu (GARBLE_QEMU_CPU, or why none: GARBLE_QEMU_CPU_NONE).")
+endif()
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(GARBLE_TARGET_ROOT /opt/debian-targets/${GARBLE_DEBIAN_ARCHITECTURE})

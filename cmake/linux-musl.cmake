@@ -16,6 +16,9 @@
 #   GARBLE_GNU_TRIPLET       the machine's GNU triplet, whose gcc has the
 #                            start and end files and whose kernel headers
 #                            libc++ needs
+#   GARBLE_ZIG_CPU           zig's name of the machine's baseline processor,
+#                            which zig would otherwise take newer (ARMv7-A
+#                            for armel, z13 for IBM Z)
 #   GARBLE_MUSL_ROOT         where Debian has no musl-dev for the machine,
 #                            the root that cmake/make_musl.cmake makes of
 #                            Debian's musl source package; else empty, for
@@ -158,11 +161,37 @@ if(NOT GARBLE_MUSL_PATHS)
 endif()
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES GARBLE_MUSL_PATHS)
 
+# Where the processor has no atomic instructions (its row says), zig's
+# compiler_rt and libc++ call the __sync functions, which on Linux come
+# from libgcc, through the kernel's helpers: Debian's gcc links them so
+# into the machine's glibc programs. Its object of them alone is linked,
+# so that compiler_rt's other functions stay zig's. An unoptimised
+# compiler_rt also calls __sync functions that libgcc lacks, so CMake's
+# checks build as the optimised build does.
+if(GARBLE_KERNEL_ATOMICS)
+    if(NOT GARBLE_KERNEL_ATOMICS_OBJECT)
+        find_program(host_gcc NAMES ${host_gcc_names} REQUIRED)
+        find_program(host_ar NAMES ${GARBLE_GNU_TRIPLET}-ar REQUIRED)
+        execute_process(COMMAND ${host_gcc} -print-libgcc-file-name
+            OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
+        set(GARBLE_KERNEL_ATOMICS_OBJECT ${CMAKE_BINARY_DIR}/kernel-atomics/linux-atomic.o)
+        file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/kernel-atomics)
+        execute_process(COMMAND ${host_ar} x ${libgcc} linux-atomic.o
+            WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/kernel-atomics RESULT_VARIABLE failed)
+        if(failed OR NOT EXISTS ${GARBLE_KERNEL_ATOMICS_OBJECT})
+            message(FATAL_ERROR "The musl build needs the __sync functions of ${libgcc} "
+                "(linux-atomic.o): apt-get install g++-${GARBLE_GNU_TRIPLET}")
+        endif()
+    endif()
+    list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES GARBLE_KERNEL_ATOMICS_OBJECT)
+    set(CMAKE_TRY_COMPILE_CONFIGURATION Release)
+endif()
+
 set(GARBLE_ZIG_LIBC ${GARBLE_MUSL_PATHS}/libc.txt)
 include(${CMAKE_CURRENT_LIST_DIR}/zig.cmake)
 set(CMAKE_C_COMPILER_TARGET ${GARBLE_ZIG_TARGET})
 set(CMAKE_CXX_COMPILER_TARGET ${GARBLE_ZIG_TARGET})
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static ${GARBLE_KERNEL_ATOMICS_OBJECT}")
 # Where a machine's row says that a static PIE does not run, garble is
 # linked at a fixed address (CMakeLists.txt leaves this setting be).
 if(DEFINED GARBLE_MUSL_STATIC_PIE AND NOT GARBLE_MUSL_STATIC_PIE)
@@ -177,5 +206,7 @@ find_program(CMAKE_OBJCOPY NAMES ${GARBLE_GNU_TRIPLET}-objcopy REQUIRED)
 # zig checks unoptimised C for undefined behaviour by default, with a
 # runtime that calls statx, which musl has only since 1.2.5; the
 # optimised builds have no such checks anyway.
-set(CMAKE_C_FLAGS_INIT -fno-sanitize=undefined)
-set(CMAKE_CXX_FLAGS_INIT -fno-sanitize=undefined)
+# The machine's baseline processor, for garble and for the libc++ that zig
+# builds for it alike.
+set(CMAKE_C_FLAGS_INIT "-mcpu=${GARBLE_ZIG_CPU} -fno-sanitize=undefined")
+set(CMAKE_CXX_FLAGS_INIT "-mcpu=${GARBLE_ZIG_CPU} -fno-sanitize=undefined")

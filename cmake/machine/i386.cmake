@@ -7,3 +7,6 @@ set(GARBLE_MUSL_TRIPLET i386-linux-musl)
 set(GARBLE_ZIG_TARGET x86-linux-musl)
 set(GARBLE_TARGET_QEMU "")
 set(GARBLE_DEBIAN_LACKS "")
+# Debian 12 builds for the i686 (the Pentium Pro), without SSE.
+set(GARBLE_ZIG_CPU i686)
+set(GARBLE_QEMU_CPU_NONE "this machine runs i386 programs itself, not under qemu")

@@ -14,3 +14,6 @@ set(GARBLE_QEMU_CANNOT_RUN valgrind)
 # crashes at exit (under qemu-user): its static musl build is linked at a
 # fixed address.
 set(GARBLE_MUSL_STATIC_PIE OFF)
+# Debian 12 builds for MIPS64 release 2; the 5KEf is the first of it.
+set(GARBLE_ZIG_CPU mips64r2)
+set(GARBLE_QEMU_CPU 5KEf)

@@ -10,3 +10,6 @@ set(GARBLE_DEBIAN_LACKS "")
 # valgrind for MIPS tells the processor by /proc/cpuinfo, which qemu-user
 # leaves this machine's.
 set(GARBLE_QEMU_CANNOT_RUN valgrind)
+# Debian 12 builds for MIPS32 release 2; the 24Kf is the first of it.
+set(GARBLE_ZIG_CPU mips32r2)
+set(GARBLE_QEMU_CPU 24Kf)

@@ -6,3 +6,6 @@ set(GARBLE_GNU_TRIPLET powerpc64le-linux-gnu)
 set(GARBLE_MUSL_TRIPLET powerpc64le-linux-musl)
 set(GARBLE_TARGET_QEMU "ppc64le")
 set(GARBLE_DEBIAN_LACKS "")
+# Debian 12 builds for POWER8.
+set(GARBLE_ZIG_CPU pwr8)
+set(GARBLE_QEMU_CPU power8)
