@@ -6,12 +6,17 @@
 #
 # Needs KIND, SOURCE_DIR, BUILD_DIR, MAINTAINER, and the package's file
 # name, which packaging/CMakeLists.txt makes: BINARY_TARBALL (whose one
-# folder is named as it is) or DEB. For a cross build's .deb, its
-# DEBIAN_ARCHITECTURE and the TARGET_ROOT that holds the target's C library
+# folder is named as it is) or DEB. For the .deb, its DEBIAN_ARCHITECTURE,
+# and for a cross build's the TARGET_ROOT that holds the target's C library
 # and its control files (cmake/make_target_root.cmake). A native build has
 # no TARGET_ROOT.
 
 include(${SOURCE_DIR}/cmake/run_command.cmake)
+
+# tar and gzip take options from these, which would change the tarballs'
+# members or bytes; the packages' own are given on their command lines.
+unset(ENV{TAR_OPTIONS})
+unset(ENV{GZIP})
 
 function(find_tool variable name how)
     find_program(${variable} ${name})
@@ -40,11 +45,27 @@ set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 # Staged outside the build's folder, which may be on a file system that
 # tells a folder's times late (FUSE, as reprotest's disorderfs): tar would
 # see the folder that the install has just changed change as it reads it.
-execute_process(COMMAND mktemp -d -t garble-${KIND}-stage-XXXXXX
-    OUTPUT_VARIABLE stage OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
-if(failed OR NOT IS_DIRECTORY "${stage}")
-    message(FATAL_ERROR "mktemp could not make a folder to stage the ${KIND} in.")
+# The package is made by this script run again, given the stage (STAGE),
+# so that the stage goes however that run ends.
+if(NOT STAGE)
+    execute_process(COMMAND mktemp -d -t garble-${KIND}-stage-XXXXXX
+        OUTPUT_VARIABLE stage OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+    if(failed OR NOT IS_DIRECTORY "${stage}")
+        message(FATAL_ERROR "mktemp could not make a folder to stage the ${KIND} in.")
+    endif()
+    set(settings "")
+    foreach(name KIND SOURCE_DIR BUILD_DIR MAINTAINER BINARY_TARBALL DEB DEBIAN_ARCHITECTURE TARGET_ROOT)
+        list(APPEND settings "-D${name}=${${name}}")
+    endforeach()
+    execute_process(COMMAND ${CMAKE_COMMAND} ${settings} -DSTAGE=${stage} -P ${CMAKE_CURRENT_LIST_FILE}
+        RESULT_VARIABLE failed)
+    file(REMOVE_RECURSE ${stage})
+    if(failed)
+        message(FATAL_ERROR "The ${KIND} could not be made (above).")
+    endif()
+    return()
 endif()
+set(stage ${STAGE})
 
 if(KIND STREQUAL "tarball")
     find_program(tar NAMES gtar tar)
@@ -77,10 +98,11 @@ elseif(KIND STREQUAL "deb")
     file(MAKE_DIRECTORY ${stage}/debian ${root}/DEBIAN)
     file(COPY_FILE ${BUILD_DIR}/debian_control ${stage}/debian/control)
     file(COPY_FILE ${SOURCE_DIR}/packaging/changelog ${stage}/debian/changelog)
-    # For another machine, dpkg's tools are told which, and dpkg-shlibdeps
-    # finds the C library and its symbols in the target's root, as it would
-    # in a package built beside this one.
-    set(for_target "")
+    # dpkg's tools are told the machine, and for another machine
+    # dpkg-shlibdeps finds the C library and its symbols in the target's
+    # root, as it would in a package built beside this one. The machine is
+    # garble's, whatever DEB_HOST_ARCH the packager has set.
+    set(for_target ${CMAKE_COMMAND} -E env DEB_HOST_ARCH=${DEBIAN_ARCHITECTURE})
     set(target_libraries "")
     if(TARGET_ROOT)
         if(NOT EXISTS ${TARGET_ROOT}/DEBIAN/symbols)
@@ -88,7 +110,6 @@ elseif(KIND STREQUAL "deb")
                 "package unpacked in ${TARGET_ROOT} (cmake/make_target_root.cmake), "
                 "where it has no DEBIAN/symbols.")
         endif()
-        set(for_target ${CMAKE_COMMAND} -E env DEB_HOST_ARCH=${DEBIAN_ARCHITECTURE})
         set(target_libraries -S${TARGET_ROOT})
     endif()
     execute_process(COMMAND ${for_target} ${dpkg_shlibdeps} -Tdebian/substvars ${target_libraries}
@@ -96,6 +117,31 @@ elseif(KIND STREQUAL "deb")
         WORKING_DIRECTORY ${stage} RESULT_VARIABLE failed)
     if(failed)
         message(FATAL_ERROR "dpkg-shlibdeps could not find the .deb's Depends.")
+    endif()
+    # Depends names the libc6 of the newest glibc version that garble
+    # needs: from a root whose symbols file is empty or wrong,
+    # dpkg-shlibdeps takes another, and says nothing.
+    find_tool(readelf readelf "apt-get install binutils")
+    execute_process(COMMAND ${readelf} --version-info --wide root/usr/bin/garble
+        WORKING_DIRECTORY ${stage} OUTPUT_VARIABLE version_info RESULT_VARIABLE failed)
+    string(REGEX MATCHALL "Name: GLIBC_[0-9.]+" needed "${version_info}")
+    set(newest_needed "")
+    foreach(name IN LISTS needed)
+        string(REPLACE "Name: GLIBC_" "" version ${name})
+        if(version VERSION_GREATER newest_needed)
+            set(newest_needed ${version})
+        endif()
+    endforeach()
+    file(STRINGS ${stage}/debian/substvars depends REGEX "^shlibs:Depends=")
+    string(REPLACE "shlibs:Depends=" "" depends "${depends}")
+    if(failed OR NOT newest_needed OR NOT depends STREQUAL "libc6 (>= ${newest_needed})")
+        set(symbols "this system's libc6 symbols file")
+        if(TARGET_ROOT)
+            set(symbols "${TARGET_ROOT}/DEBIAN/symbols")
+        endif()
+        message(FATAL_ERROR "dpkg-shlibdeps gives the .deb \"Depends: ${depends}\", but garble needs "
+            "glibc ${newest_needed} (its newest GLIBC_ version) and no other library: "
+            "${symbols} is wrong; make it anew (packaging/prepare, as root).")
     endif()
     # Installed-Size as dpkg-gencontrol counts the tree; md5sums after, as
     # debhelper makes it.
@@ -136,4 +182,3 @@ elseif(KIND STREQUAL "deb")
 else()
     message(FATAL_ERROR "No package of kind \"${KIND}\".")
 endif()
-file(REMOVE_RECURSE ${stage})

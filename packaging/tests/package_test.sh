@@ -5,7 +5,9 @@
 # makes the packages as packaging/README.md says, and checks them: the
 # names that the build gives them against what its garble is (static or
 # not, and for which machine, from its ELF header), the binary tarball's
-# top folder and members, and the .deb: its files, its control fields, its
+# top folder and members, and the .deb: its files, its control fields (its
+# Depends libc6 of the newest glibc version that garble needs, refused by
+# the packaging where a root's symbols file is empty), its
 # copyright file, and its binary's hardening and libraries. Skipped where
 # dpkg's tools for the .deb are missing. A musl build, and one whose
 # target's root holds no libc6 to depend on, makes no .deb, and the
@@ -115,8 +117,6 @@ else
     [ "$(field Package)" = garble ] || fail "the .deb is not named garble"
     [ "$(field Version)" = "$version" ] || fail "the .deb has version $(field Version)"
     [ "$(field Maintainer)" = "$maintainer" ] || fail "the .deb's maintainer is $(field Maintainer)"
-    field Depends | grep -Eqx 'libc6( \(>= [0-9.]+\))?' ||
-        fail "the .deb should depend on libc6 alone, not on: $(field Depends)"
     field Description | grep -q 'never seeds' || fail "the .deb has no description"
 
     # The packaged binary: hardened, stripped, and needing the C library alone.
@@ -149,6 +149,31 @@ else
     binary=$build/unpacked/usr/bin/garble
     [ "$(field Architecture)" = "$elf_architecture" ] ||
         fail "the .deb is labelled $(field Architecture), but its garble is for $elf_architecture"
+    # It depends on libc6 alone, of the newest glibc version that garble
+    # needs.
+    newest_glibc=$(readelf --version-info --wide "$binary" | sed -n 's/.*Name: GLIBC_\([0-9.]*\).*/\1/p' |
+        sort -t . -k 1,1n -k 2,2n -k 3,3n | tail -n 1)
+    [ -n "$newest_glibc" ] || fail "garble needs no version of glibc's symbols"
+    [ "$(field Depends)" = "libc6 (>= $newest_glibc)" ] ||
+        fail "the .deb depends on \"$(field Depends)\", where garble needs libc6 (>= $newest_glibc) alone"
+    # A root whose symbols file is empty makes dpkg-shlibdeps take the
+    # shlibs file's version, which the packaging must refuse, naming it.
+    if [ -n "$target_root" ]; then
+        rm -rf "$build/empty-symbols"
+        mkdir -p "$build/empty-symbols/DEBIAN"
+        for entry in "$target_root"/*; do
+            [ "${entry##*/}" = DEBIAN ] || ln -s "$entry" "$build/empty-symbols/${entry##*/}"
+        done
+        cp "$target_root/DEBIAN/control" "$target_root/DEBIAN/shlibs" "$build/empty-symbols/DEBIAN/"
+        : >"$build/empty-symbols/DEBIAN/symbols"
+        if cmake -DKIND=deb -DSOURCE_DIR="$source" -DBUILD_DIR="$build" -DMAINTAINER="$maintainer" \
+            -DDEB=empty-symbols.deb -DDEBIAN_ARCHITECTURE="$debian_architecture" \
+            -DTARGET_ROOT="$build/empty-symbols" -P "$source/packaging/package.cmake" >"$build/empty-symbols.log" 2>&1; then
+            fail "a .deb was made from a root whose symbols file is empty: $(dpkg-deb -f "$build/empty-symbols.deb" Depends)"
+        fi
+        grep -q "$build/empty-symbols/DEBIAN/symbols" "$build/empty-symbols.log" ||
+            fail "a root whose symbols file is empty was refused, but not by name: $(cat "$build/empty-symbols.log")"
+    fi
     readelf -d "$binary" >"$build/dynamic"
     readelf -lW "$binary" >"$build/segments"
     readelf -SW "$binary" >"$build/sections"

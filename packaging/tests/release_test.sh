@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-2-Clause
+# packaging/release, run whole on a commit of these sources whose list of
+# builds is this machine's glibc build alone, as a user who is not root
+# (who leaves this Debian as it is): a clean release; then one beside
+# every variable that could change a file, an untracked header that would
+# change every binary, and the user's own git settings, which makes the
+# same SHA256SUMS; a second release in the same clone while the first
+# runs, refused and naming it; a failing package whose message is shown
+# whole and whose stage goes, on a disk that says it is full; and SIGTERM,
+# which ends it with 143 and leaves no folder.
+# usage: release_test.sh SOURCE_DIR VERSION
+set -euo pipefail
+test_name="release"
+# shellcheck source=tests/lib.sh
+. "$(dirname "$0")/../../tests/lib.sh"
+source_dir=$1 version=$2
+has git || skip tool "no git (apt-get install git)"
+for tool in dpkg-shlibdeps dpkg-gencontrol dpkg-deb; do
+    has "$tool" || skip tool "$tool is not installed (apt-get install dpkg-dev)"
+done
+if [ "$(id -u)" = 0 ]; then
+    has setpriv || skip tool "no setpriv (apt-get install util-linux)"
+fi
+make_scratch
+chmod 0755 "$scratch"
+clone=$scratch/garble
+mkdir -p "$clone" "$scratch/home" "$scratch/tmp"
+tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$clone" -xf -
+# The list's builds are the presets that inherit these two, or say so
+# themselves: here, the release build alone.
+sed -i -e 's/"debian-cross"/"debian-cross-not-released"/; s/"musl-cross"/"musl-cross-not-released"/' \
+    "$clone/CMakePresets.json"
+sed -i '/"name": "\(musl\|freebsd\)"/,/"release": true/ s/"release": true/"release": false/' "$clone/CMakePresets.json"
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+    chown -R 65534:65534 "$scratch"
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+# git in the clone, as its owner.
+git_in_clone() {
+    "${as_user[@]}" env HOME="$scratch/home" git -C "$clone" -c user.name=test -c user.email=test@example.invalid "$@"
+}
+commit() {
+    git_in_clone add -A
+    git_in_clone commit -q -m "$1"
+}
+git_in_clone init -q
+commit "the release build alone"
+# A release in the clone, as that user, its output in the file given,
+# with the variables given.
+release() {
+    local output=$1
+    shift
+    (cd "$clone" && exec "${as_user[@]}" env -i PATH="$PATH" HOME="$scratch/home" TMPDIR="$scratch/tmp" "$@" \
+        bash packaging/release) >"$output" 2>&1
+}
+sums=$clone/build/garble-$version/SHA256SUMS
+# Waits for a condition that the next step needs, while the release of
+# the process given runs, within a bound that only a release that hangs
+# reaches.
+wait_for() {
+    local release=$1 tries=0
+    shift
+    until "$@"; do
+        kill -0 "$release" 2>/dev/null || "$@" || fail "the release ended before: $*"
+        tries=$((tries + 1))
+        [ "$tries" -lt 6000 ] || fail "waited 10 minutes for: $*"
+        sleep 0.1
+    done
+}
+
+# A clean release, and beside it another, which is refused, naming it.
+release "$scratch/clean.log" &
+first=$!
+holder=''
+holder_named() {
+    holder=$(sed -n 's/^process \([0-9]*\) .*/\1/p' "$clone/build/release.lock" 2>/dev/null) && [ -n "$holder" ]
+}
+wait_for "$first" holder_named
+release "$scratch/second.log" && fail "a second release in the clone ran beside the first: $(cat "$scratch/second.log")"
+grep -q "another packaging/release runs in this clone, process $holder (.*packaging/release" "$scratch/second.log" ||
+    fail "the second release is refused without naming the first, process $holder: $(cat "$scratch/second.log")"
+wait "$first" || fail "the clean release failed: $(cat "$scratch/clean.log")"
+[ "$(wc -l <"$sums")" = 3 ] || fail "the release is not of 3 files: $(cat "$sums")"
+cp "$sums" "$scratch/clean.sums"
+
+# What could change a file: variables, an untracked header on the include
+# path that defines rand() away, the user's git settings and the clone's.
+cat >"$clone/src/cstdlib" <<'EOF'
+#include_next <cstdlib>
+#define rand() 0
+EOF
+printf '[core]\n\tautocrlf = true\n[tar]\n\tumask = 0\n' >"$scratch/home/.gitconfig"
+git_in_clone config tar.umask 0
+[ "$(id -u)" != 0 ] || chown -R 65534:65534 "$scratch"
+# shellcheck disable=SC2054 # a linker's option, one word
+hostile=(DEB_HOST_ARCH=arm64 DEB_BUILD_OPTIONS=nostrip 'TAR_OPTIONS=--exclude=*/bin/garble' GZIP=-1
+    CC=false CXX=false CXXFLAGS=-DNDEBUG=0 LDFLAGS=-Wl,--build-id CMAKE_BUILD_TYPE=Debug
+    SOURCE_DATE_EPOCH=1 ZIG_GLOBAL_CACHE_DIR=/nonexistent GIT_CONFIG_PARAMETERS="'core.autocrlf'='true'"
+    LC_ALL=C.UTF-8 TZ=Asia/Tokyo)
+release "$scratch/hostile.log" "${hostile[@]}" || fail "the release beside those failed: $(cat "$scratch/hostile.log")"
+for setting in "${hostile[@]}"; do
+    grep -q "leaves out of its environment what could change its files: .*\<${setting%%=*}\>" "$scratch/hostile.log" ||
+        fail "the release does not say that it leaves out ${setting%%=*}: $(cat "$scratch/hostile.log")"
+done
+cmp -s "$sums" "$scratch/clean.sums" ||
+    fail "the release beside those differs from the clean one: $(diff "$scratch/clean.sums" "$sums")"
+rm "$clone/src/cstdlib" "$scratch/home/.gitconfig"
+
+# A package that cannot be made: its whole message is shown, with the
+# disk's being full where df says so, and its stage goes.
+sed -i 's/^if(KIND STREQUAL "tarball")$/message(FATAL_ERROR "a package that cannot be made,\\nwhose message ends here")\n&/' \
+    "$clone/packaging/package.cmake"
+grep -q 'whose message ends here' "$clone/packaging/package.cmake" || fail "the failing package was not planted"
+commit "a package that cannot be made"
+mkdir -p "$scratch/full"
+printf '#!/bin/sh\necho "Filesystem 1024-blocks Used Available Capacity Mounted on"\necho "/dev/full 1000 1000 0 100%% /"\n' \
+    >"$scratch/full/df"
+chmod 0755 "$scratch/full/df"
+[ "$(id -u)" != 0 ] || chown -R 65534:65534 "$scratch"
+release "$scratch/failing.log" PATH="$scratch/full:$PATH" &&
+    fail "a release whose package cannot be made exited 0: $(cat "$scratch/failing.log")"
+for said in 'the packages of release cannot be made' 'No space left on device' 'whose message ends here'; do
+    grep -q "$said" "$scratch/failing.log" || fail "the failed release does not say \"$said\": $(cat "$scratch/failing.log")"
+done
+[ -z "$(ls -A "$scratch/tmp")" ] || fail "the failed release left in TMPDIR: $(ls -A "$scratch/tmp")"
+[ ! -e "$clone/build/garble-$version.partial" ] || fail "the failed release left its .partial folder"
+git_in_clone reset -q --hard HEAD~1
+
+# SIGTERM to the release's group, once it builds.
+(cd "$clone" && exec setsid "${as_user[@]}" env -i PATH="$PATH" HOME="$scratch/home" TMPDIR="$scratch/tmp" \
+    bash packaging/release) >"$scratch/terminated.log" 2>&1 &
+terminated=$!
+wait_for "$terminated" grep -qs "release: building" "$scratch/terminated.log"
+kill -TERM -- "-$terminated"
+status=0
+wait "$terminated" || status=$?
+[ "$status" = 143 ] || fail "SIGTERM ended the release with status $status, not 143: $(cat "$scratch/terminated.log")"
+grep -q 'stopped by SIGTERM; no release made' "$scratch/terminated.log" ||
+    fail "the release stopped by SIGTERM does not say so: $(cat "$scratch/terminated.log")"
+if [ -e "$clone/build/garble-$version" ] || [ -e "$clone/build/garble-$version.partial" ]; then
+    fail "the release stopped by SIGTERM left a release folder"
+fi
+echo "release: the same SHA256SUMS beside every variable, file and setting that could change them; a second release, a failing package and SIGTERM each refused or stopped as they should"
