@@ -54,10 +54,20 @@ mkdir -p "$work"
     fail "the suite runs with QEMU_CPU=\"${QEMU_CPU:-}\", where the build says \"$qemu_cpu\""
 
 # The marks of the processor in an object, one a line; none for a machine
-# whose objects carry none (x86, POWER, IBM Z, AArch64).
+# whose objects carry none (x86, POWER, IBM Z, AArch64), and a failure where
+# one that carries them shows none.
 marks() {
     readelf -h -A "$1" >"$work/readelf" || fail "readelf cannot read $1"
-    case $(sed -n 's/^ *Machine: *//p' "$work/readelf") in
+    machine=$(sed -n 's/^ *Machine: *//p' "$work/readelf")
+    read_marks "$machine" >"$work/marks"
+    case $machine in
+    ARM) grep -q '^Tag_CPU_arch: ' "$work/marks" || fail "no Tag_CPU_arch was read from $1" ;;
+    MIPS* | RISC-V) [ -s "$work/marks" ] || fail "no marks of the processor were read from $1" ;;
+    esac
+    cat "$work/marks"
+}
+read_marks() {
+    case $1 in
     ARM)
         sed -n 's/^ *\(Tag_\(CPU_arch\|CPU_arch_profile\|ARM_ISA_use\|THUMB_ISA_use\|FP_arch\|Advanced_SIMD_arch\|ABI_VFP_args\): .*\)/\1/p' \
             "$work/readelf"
@@ -88,11 +98,17 @@ is_baseline() {
     return 1
 }
 
+# The commands of a file that do not name the row's processor.
+not_of_the_processor() { grep -v -- " -mcpu=$zig_cpu " "$1"; }
 if [ -n "$zig_cpu" ]; then
-    # What zig is told, for each of garble's own sources.
+    # What zig is told, for each of garble's own sources; a command that
+    # names another processor must be seen.
     "$ninja" -C "$build" -t commands garble | grep -E -- ' -c [^ ]*/src/[^ ]*[.]cpp' >"$work/commands" ||
         fail "ninja lists no command that compiles garble's sources"
-    if grep -v -- " -mcpu=$zig_cpu " "$work/commands"; then
+    sed "s/ -mcpu=[^ ]* / -mcpu=generic /" "$work/commands" >"$work/other_commands"
+    not_of_the_processor "$work/other_commands" >/dev/null ||
+        fail "commands that name another processor than $zig_cpu were taken for its"
+    if not_of_the_processor "$work/commands"; then
         fail "zig is not told the processor $zig_cpu in the commands above"
     fi
     # zig's own default processor, where it marks its objects otherwise,

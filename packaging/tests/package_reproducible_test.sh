@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # Builds the packages again, as the package test does but in a longer path
 # (on tmpfs where there is one), under umask 077 where that was under 002,
-# in another time zone and locale: every package must come out the same
+# in another time zone and locale, with TAR_OPTIONS, GZIP and DEB_HOST_ARCH
+# set as they would change the packages: every package must come out the same
 # to the byte as the package test's. Without SOURCE_DATE_EPOCH, the binary
 # tarball's members carry the time of the newest changelog entry. Last,
 # configuring must refuse a changelog that does not begin with this
@@ -35,7 +36,7 @@ done
 make_scratch
 
 # The same packages from another build: another path, longer, on tmpfs
-# where there is one, another umask, time zone and locale. The build as
+# where there is one, another umask, time zone, locale and environment. The build as
 # another user (package_as_user) is under umask 027; the packager's under
 # 022 is reprotest's, in .ci/run.
 second=$scratch
@@ -46,8 +47,11 @@ else
     echo "package reproducible: no tmpfs at /dev/shm, so the second build is on the same kind of file system"
 fi
 second=$second/a/second/build/in/a/longer/path
-(umask 077 && TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 LANG=C.UTF-8 &&
-    export TZ LC_ALL LANG && make_packages "$second")
+# tar, gzip and dpkg's tools read these, which the packaging sets aside:
+# the .deb is for its garble's machine, whatever DEB_HOST_ARCH says.
+(umask 077 && TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 LANG=C.UTF-8 TAR_OPTIONS='--exclude=*/bin/garble' GZIP=-1 \
+    DEB_HOST_ARCH=$([ "$debian_architecture" = s390x ] && echo arm64 || echo s390x) &&
+    export TZ LC_ALL LANG TAR_OPTIONS GZIP DEB_HOST_ARCH && make_packages "$second")
 # The build's own files show the umask it had.
 [ "$(stat -c %a "$second/CMakeCache.txt")" = 600 ] || fail "the second build did not run under umask 077"
 for package in $packages; do

@@ -4,8 +4,8 @@
 # builds is this machine's glibc build alone, as a user who is not root
 # (who leaves this Debian as it is): a clean release; then one beside
 # every variable that could change a file, an untracked header that would
-# change every binary, and the user's own git settings, which makes the
-# same SHA256SUMS; a second release in the same clone while the first
+# change every binary, the user's own git settings and a file edited while
+# it runs, which makes the same SHA256SUMS; a second release in the same clone while the first
 # runs, refused and naming it; a failing package whose message is shown
 # whole and whose stage goes, on a disk that says it is full; and SIGTERM,
 # which ends it with 143 and leaves no folder.
@@ -21,6 +21,10 @@ for tool in dpkg-shlibdeps dpkg-gencontrol dpkg-deb; do
 done
 if [ "$(id -u)" = 0 ]; then
     has setpriv || skip tool "no setpriv (apt-get install util-linux)"
+fi
+# Which a release as root holds alone while it runs, and refuses to share.
+if [ -e /opt/debian-targets.lock ] && ! flock -n -s /opt/debian-targets.lock true; then
+    skip system "a packaging/release as root runs on this system, and holds the roots' lock"
 fi
 make_scratch
 chmod 0755 "$scratch"
@@ -86,7 +90,8 @@ wait "$first" || fail "the clean release failed: $(cat "$scratch/clean.log")"
 cp "$sums" "$scratch/clean.sums"
 
 # What could change a file: variables, an untracked header on the include
-# path that defines rand() away, the user's git settings and the clone's.
+# path that defines rand() away, the user's git settings and the clone's,
+# and a tracked file edited while the release runs.
 cat >"$clone/src/cstdlib" <<'EOF'
 #include_next <cstdlib>
 #define rand() 0
@@ -99,7 +104,13 @@ hostile=(DEB_HOST_ARCH=arm64 DEB_BUILD_OPTIONS=nostrip 'TAR_OPTIONS=--exclude=*/
     CC=false CXX=false CXXFLAGS=-DNDEBUG=0 LDFLAGS=-Wl,--build-id CMAKE_BUILD_TYPE=Debug
     SOURCE_DATE_EPOCH=1 ZIG_GLOBAL_CACHE_DIR=/nonexistent GIT_CONFIG_PARAMETERS="'core.autocrlf'='true'"
     LC_ALL=C.UTF-8 TZ=Asia/Tokyo)
-release "$scratch/hostile.log" "${hostile[@]}" || fail "the release beside those failed: $(cat "$scratch/hostile.log")"
+release "$scratch/hostile.log" "${hostile[@]}" &
+hostile_release=$!
+# And a tracked file edited once the release has checked the tree.
+wait_for "$hostile_release" grep -qs "release: building" "$scratch/hostile.log"
+sed -i 's/"HUL"/"HUX"/' "$clone/src/letter_substitution.hpp"
+grep -q '"HUX"' "$clone/src/letter_substitution.hpp" || fail "the edit was not made"
+wait "$hostile_release" || fail "the release beside those failed: $(cat "$scratch/hostile.log")"
 for setting in "${hostile[@]}"; do
     grep -q "leaves out of its environment what could change its files: .*\<${setting%%=*}\>" "$scratch/hostile.log" ||
         fail "the release does not say that it leaves out ${setting%%=*}: $(cat "$scratch/hostile.log")"
@@ -107,11 +118,17 @@ done
 cmp -s "$sums" "$scratch/clean.sums" ||
     fail "the release beside those differs from the clean one: $(diff "$scratch/clean.sums" "$sums")"
 rm "$clone/src/cstdlib" "$scratch/home/.gitconfig"
+git_in_clone checkout -q src/letter_substitution.hpp
 
 # A package that cannot be made: its whole message is shown, with the
 # disk's being full where df says so, and its stage goes.
-sed -i 's/^if(KIND STREQUAL "tarball")$/message(FATAL_ERROR "a package that cannot be made,\\nwhose message ends here")\n&/' \
-    "$clone/packaging/package.cmake"
+# A message of 32 lines, each to be shown.
+plant='message(FATAL_ERROR "a package that cannot be made,'
+for line in $(seq 30); do plant="$plant\\nline $line"; done
+plant="$plant\\nwhose message ends here\")"
+plant=$plant awk '/^if\(KIND STREQUAL "tarball"\)$/ { print ENVIRON["plant"] } { print }' \
+    "$clone/packaging/package.cmake" >"$scratch/package.cmake"
+cat "$scratch/package.cmake" >"$clone/packaging/package.cmake"
 grep -q 'whose message ends here' "$clone/packaging/package.cmake" || fail "the failing package was not planted"
 commit "a package that cannot be made"
 mkdir -p "$scratch/full"
@@ -121,9 +138,12 @@ chmod 0755 "$scratch/full/df"
 [ "$(id -u)" != 0 ] || chown -R 65534:65534 "$scratch"
 release "$scratch/failing.log" PATH="$scratch/full:$PATH" &&
     fail "a release whose package cannot be made exited 0: $(cat "$scratch/failing.log")"
-for said in 'the packages of release cannot be made' 'No space left on device' 'whose message ends here'; do
+for said in 'the packages of release cannot be made' 'No space left on device' 'a package that cannot be made' \
+    'line 15' 'whose message ends here'; do
     grep -q "$said" "$scratch/failing.log" || fail "the failed release does not say \"$said\": $(cat "$scratch/failing.log")"
 done
+! grep -q 'CMakeError' "$scratch/failing.log" ||
+    fail "the failed release shows CMake's log of its checks, whose failures are expected: $(cat "$scratch/failing.log")"
 [ -z "$(ls -A "$scratch/tmp")" ] || fail "the failed release left in TMPDIR: $(ls -A "$scratch/tmp")"
 [ ! -e "$clone/build/garble-$version.partial" ] || fail "the failed release left its .partial folder"
 git_in_clone reset -q --hard HEAD~1
