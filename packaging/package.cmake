@@ -5,7 +5,7 @@
 # owned by root, of modes 0755 and 0644, all of one time.
 #
 # Needs KIND, SOURCE_DIR, BUILD_DIR, MAINTAINER, and the package's file
-# name, which packaging/CMakeLists.txt makes: BINARY_TARBALL (whose one
+# name, which cmake/packages.cmake makes: BINARY_TARBALL (whose one
 # folder is named as it is) or DEB. For the .deb, its DEBIAN_ARCHITECTURE,
 # and for a cross build's the TARGET_ROOT that holds the target's C library
 # and its control files (cmake/make_target_root.cmake). A native build has

@@ -14,9 +14,10 @@ test_name="freebsd binaries"
 readelf=$1
 elfedit=$2
 objcopy=$3
-shift 2
-build=$2
-garble=$3
+build=$4
+garble=$5
+test_program=$6
+tarball_name=$7
 make_scratch
 work=$scratch
 
@@ -59,7 +60,7 @@ freebsd_program "$work/branded" >/dev/null &&
     fail "the checks take $host_program, branded for FreeBSD, for a FreeBSD program"
 "$objcopy" --remove-section=.note.tag "$garble" "$work/no-note"
 freebsd_program "$work/no-note" >/dev/null && fail "the checks take garble without its ABI note"
-for program in "$garble" "$4"; do
+for program in "$garble" "$test_program"; do
     why=$(freebsd_program "$program") || fail "$why"
 done
 "$readelf" -d "$garble" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' >"$work/needed"
@@ -68,10 +69,10 @@ done
 # The package for FreeBSD's users.
 cmake --build "$build" --target binary_tarball >"$work/tarball.log" 2>&1 ||
     fail "the binary tarball was not made: $(cat "$work/tarball.log")"
-tarball=$build/$5
-[ -f "$tarball" ] || fail "no $5 was made"
+tarball=$build/$tarball_name
+[ -f "$tarball" ] || fail "no $tarball_name was made"
 # Its one folder is named as it is.
-top=${5%.tar.gz}
+top=${tarball_name%.tar.gz}
 tar -tzf "$tarball" >"$work/listing"
 for file in bin/garble share/man/man1/garble.1.gz share/doc/garble/copyright; do
     grep -qx "$top/$file" "$work/listing" || fail "the FreeBSD .tar.gz lacks $top/$file"

@@ -138,9 +138,10 @@ index_of("${presets}" armhf armhf)
 string(JSON armhf_as_i386 SET "${presets}" configurePresets ${armhf} cacheVariables GARBLE_MACHINE
     [["i386"]])
 must_refuse("${armhf_as_i386}" "armhf names the machine i386" "armhf's preset naming i386")
-string(JSON loong64 SET "${presets}" configurePresets ${armhf} cacheVariables GARBLE_MACHINE
-    [["loong64"]])
-must_refuse("${loong64}" [[armhf names the machine "loong64", which has no row]]
+# A name that no machine of Debian's can take.
+string(JSON rowless SET "${presets}" configurePresets ${armhf} cacheVariables GARBLE_MACHINE
+    [["no-such-machine"]])
+must_refuse("${rowless}" [[armhf names the machine "no-such-machine", which has no row]]
     "a preset of a machine with no row")
 # arm64's two presets gone: its row stands alone.
 index_of("${presets}" arm64-musl arm64_musl)

@@ -156,6 +156,18 @@ else
     [ -n "$newest_glibc" ] || fail "garble needs no version of glibc's symbols"
     [ "$(field Depends)" = "libc6 (>= $newest_glibc)" ] ||
         fail "the .deb depends on \"$(field Depends)\", where garble needs libc6 (>= $newest_glibc) alone"
+    # And the documents say so, as their words run across lines: a version
+    # of their own must be seen.
+    says_the_glibc() {
+        tr -s '\n ' '  ' <"$1" | grep -qF "$2"
+    }
+    sed 's/glibc tarball glibc/glibc tarball glibc 2.33 or later, not glibc/' "$source/README.md" >"$build/old-glibc.md"
+    says_the_glibc "$build/old-glibc.md" "glibc tarball glibc $newest_glibc or later" &&
+        fail "a README that says glibc 2.33 was taken for one that says glibc $newest_glibc"
+    says_the_glibc "$source/README.md" "glibc tarball glibc $newest_glibc or later" ||
+        fail "README.md does not say that the glibc tarball needs glibc $newest_glibc or later, as garble does"
+    says_the_glibc "$source/packaging/README.md" "depends on \`libc6 (>= $newest_glibc)\` alone" ||
+        fail "packaging/README.md does not say that the .deb depends on libc6 (>= $newest_glibc), as it does"
     # A root whose symbols file is empty makes dpkg-shlibdeps take the
     # shlibs file's version, which the packaging must refuse, naming it.
     if [ -n "$target_root" ]; then
