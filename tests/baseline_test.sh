@@ -105,7 +105,7 @@ if [ -n "$zig_cpu" ]; then
     # names another processor must be seen.
     "$ninja" -C "$build" -t commands garble | grep -E -- ' -c [^ ]*/src/[^ ]*[.]cpp' >"$work/commands" ||
         fail "ninja lists no command that compiles garble's sources"
-    sed "s/ -mcpu=[^ ]* / -mcpu=generic /" "$work/commands" >"$work/other_commands"
+    sed "s/ -mcpu=[^ ]* / -mcpu=no-such-processor /" "$work/commands" >"$work/other_commands"
     not_of_the_processor "$work/other_commands" >/dev/null ||
         fail "commands that name another processor than $zig_cpu were taken for its"
     if not_of_the_processor "$work/commands"; then
