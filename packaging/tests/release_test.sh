@@ -103,6 +103,7 @@ git_in_clone config tar.umask 0
 hostile=(DEB_HOST_ARCH=arm64 DEB_BUILD_OPTIONS=nostrip 'TAR_OPTIONS=--exclude=*/bin/garble' GZIP=-1
     CC=false CXX=false CXXFLAGS=-DNDEBUG=0 LDFLAGS=-Wl,--build-id CMAKE_BUILD_TYPE=Debug
     SOURCE_DATE_EPOCH=1 ZIG_GLOBAL_CACHE_DIR=/nonexistent GIT_CONFIG_PARAMETERS="'core.autocrlf'='true'"
+    GIT_DIR=/nonexistent GIT_WORK_TREE=/nonexistent
     LC_ALL=C.UTF-8 TZ=Asia/Tokyo)
 release "$scratch/hostile.log" "${hostile[@]}" &
 hostile_release=$!
