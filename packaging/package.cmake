@@ -122,7 +122,7 @@ elseif(KIND STREQUAL "deb")
     # needs: from a root whose symbols file is empty or wrong,
     # dpkg-shlibdeps takes another, and says nothing.
     find_tool(readelf readelf "apt-get install binutils")
-    execute_process(COMMAND ${readelf} --version-info --wide root/usr/bin/garble
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${readelf} --version-info --wide root/usr/bin/garble
         WORKING_DIRECTORY ${stage} OUTPUT_VARIABLE version_info RESULT_VARIABLE failed)
     string(REGEX MATCHALL "Name: GLIBC_[0-9.]+" needed "${version_info}")
     set(newest_needed "")

@@ -57,7 +57,7 @@ mkdir -p "$work"
 # whose objects carry none (x86, POWER, IBM Z, AArch64), and a failure where
 # one that carries them shows none.
 marks() {
-    readelf -h -A "$1" >"$work/readelf" || fail "readelf cannot read $1"
+    LC_ALL=C readelf -h -A "$1" >"$work/readelf" || fail "readelf cannot read $1"
     machine=$(sed -n 's/^ *Machine: *//p' "$work/readelf")
     read_marks "$machine" >"$work/marks"
     case $machine in

@@ -151,7 +151,7 @@ else
         fail "the .deb is labelled $(field Architecture), but its garble is for $elf_architecture"
     # It depends on libc6 alone, of the newest glibc version that garble
     # needs.
-    newest_glibc=$(readelf --version-info --wide "$binary" | sed -n 's/.*Name: GLIBC_\([0-9.]*\).*/\1/p' |
+    newest_glibc=$(LC_ALL=C readelf --version-info --wide "$binary" | sed -n 's/.*Name: GLIBC_\([0-9.]*\).*/\1/p' |
         sort -t . -k 1,1n -k 2,2n -k 3,3n | tail -n 1)
     [ -n "$newest_glibc" ] || fail "garble needs no version of glibc's symbols"
     [ "$(field Depends)" = "libc6 (>= $newest_glibc)" ] ||

@@ -49,8 +49,18 @@ commit() {
     git_in_clone add -A
     git_in_clone commit -q -m "$1"
 }
+# Each package waits at its start, while $scratch/gate is shut (a file
+# there), so that the test acts while a release is surely making its
+# files; within a bound that only a test that has gone reaches.
+gate=$scratch/gate
+wait_at_the_gate="execute_process(COMMAND sh -c \"touch '$scratch/at-the-gate'; i=0; \
+while [ -e '$gate' ] && [ \$i -lt 6000 ]; do sleep 0.1; i=\$((i + 1)); done\")"
+wait_at_the_gate=$wait_at_the_gate awk '/^include\(.*run_command[.]cmake\)$/ { print; print ENVIRON["wait_at_the_gate"]; next } { print }' \
+    "$clone/packaging/package.cmake" >"$scratch/package.cmake"
+cat "$scratch/package.cmake" >"$clone/packaging/package.cmake"
+grep -q at-the-gate "$clone/packaging/package.cmake" || fail "the gate was not planted"
 git_in_clone init -q
-commit "the release build alone"
+commit "the release build alone, with a gate"
 # A release in the clone, as that user, its output in the file given,
 # with the variables given.
 release() {
@@ -75,16 +85,24 @@ wait_for() {
 }
 
 # A clean release, and beside it another, which is refused, naming it.
+: >"$gate"
+rm -f "$scratch/at-the-gate"
 release "$scratch/clean.log" &
 first=$!
-holder=''
-holder_named() {
-    holder=$(sed -n 's/^process \([0-9]*\) .*/\1/p' "$clone/build/release.lock" 2>/dev/null) && [ -n "$holder" ]
-}
-wait_for "$first" holder_named
-release "$scratch/second.log" && fail "a second release in the clone ran beside the first: $(cat "$scratch/second.log")"
+wait_for "$first" test -e "$scratch/at-the-gate"
+holder=$(sed -n 's/^process \([0-9]*\) .*/\1/p' "$clone/build/release.lock")
+release "$scratch/second.log" &
+second=$!
+# Refused, it ends; let through, it builds.
+second_ended_or_builds() { ! kill -0 "$second" 2>/dev/null || grep -qs "release: building" "$scratch/second.log"; }
+wait_for "$first" second_ended_or_builds
+if kill -0 "$second" 2>/dev/null || wait "$second"; then
+    kill -TERM "$second" 2>/dev/null || true
+    fail "a second release in the clone ran beside the first: $(cat "$scratch/second.log")"
+fi
 grep -q "another packaging/release runs in this clone, process $holder (.*packaging/release" "$scratch/second.log" ||
     fail "the second release is refused without naming the first, process $holder: $(cat "$scratch/second.log")"
+rm "$gate"
 wait "$first" || fail "the clean release failed: $(cat "$scratch/clean.log")"
 [ "$(wc -l <"$sums")" = 3 ] || fail "the release is not of 3 files: $(cat "$sums")"
 cp "$sums" "$scratch/clean.sums"
@@ -105,12 +123,15 @@ hostile=(DEB_HOST_ARCH=arm64 DEB_BUILD_OPTIONS=nostrip 'TAR_OPTIONS=--exclude=*/
     SOURCE_DATE_EPOCH=1 ZIG_GLOBAL_CACHE_DIR=/nonexistent GIT_CONFIG_PARAMETERS="'core.autocrlf'='true'"
     GIT_DIR=/nonexistent GIT_WORK_TREE=/nonexistent
     LC_ALL=C.UTF-8 TZ=Asia/Tokyo)
+: >"$gate"
+rm -f "$scratch/at-the-gate"
 release "$scratch/hostile.log" "${hostile[@]}" &
 hostile_release=$!
-# And a tracked file edited once the release has checked the tree.
-wait_for "$hostile_release" grep -qs "release: building" "$scratch/hostile.log"
+# And a tracked file edited while the release makes its packages.
+wait_for "$hostile_release" test -e "$scratch/at-the-gate"
 sed -i 's/"HUL"/"HUX"/' "$clone/src/letter_substitution.hpp"
 grep -q '"HUX"' "$clone/src/letter_substitution.hpp" || fail "the edit was not made"
+rm "$gate"
 wait "$hostile_release" || fail "the release beside those failed: $(cat "$scratch/hostile.log")"
 for setting in "${hostile[@]}"; do
     grep -q "leaves out of its environment what could change its files: .*\<${setting%%=*}\>" "$scratch/hostile.log" ||
@@ -149,11 +170,13 @@ done
 [ ! -e "$clone/build/garble-$version.partial" ] || fail "the failed release left its .partial folder"
 git_in_clone reset -q --hard HEAD~1
 
-# SIGTERM to the release's group, once it builds.
+# SIGTERM to the release's group, while it makes its packages.
+: >"$gate"
+rm -f "$scratch/at-the-gate"
 (cd "$clone" && exec setsid "${as_user[@]}" env -i PATH="$PATH" HOME="$scratch/home" TMPDIR="$scratch/tmp" \
     bash packaging/release) >"$scratch/terminated.log" 2>&1 &
 terminated=$!
-wait_for "$terminated" grep -qs "release: building" "$scratch/terminated.log"
+wait_for "$terminated" test -e "$scratch/at-the-gate"
 kill -TERM -- "-$terminated"
 status=0
 wait "$terminated" || status=$?
