@@ -7,7 +7,7 @@
 # that cmake/zig.cmake pins; and every musl they name (musl X.Y.Z) is this
 # Debian's musl-dev, which every musl build links. The check must first be
 # seen to find each kind of name changed in a copy of README.md: a
-# tarball's, a .deb's, zig's and musl's.
+# tarball's, a .deb's, zig's in each of its three spellings, and musl's.
 # usage: docs_version_test.sh SOURCE_DIR VERSION
 set -eu
 test_name="docs version"
@@ -35,7 +35,7 @@ other_versions() {
 
 docs="$source/README.md $source/CONTRIBUTING.md $source/packaging/README.md"
 # Each kind of name, written with another version into a copy of README.md.
-for wrong in garble-0.0.9.tar.gz garble_0.0.9_amd64.deb 'zig 0.0.1' 'musl 0.0.1'; do
+for wrong in garble-0.0.9.tar.gz garble_0.0.9_amd64.deb 'zig 0.0.1' zig-0.0.1 ziglang==0.0.1 'musl 0.0.1'; do
     { cat "$source/README.md"; echo "Take $wrong."; } >"$scratch/README.md"
     other_versions "$scratch/README.md" >/dev/null ||
         fail "the check found no other version in a README that names $wrong"

@@ -2,8 +2,8 @@
 # The zig that the FreeBSD and musl builds take (cmake/zig.cmake): the
 # pinned version, found as zig-VERSION before zig, and no other. Seen with
 # stand-ins that say their version: a zig of another version alone on PATH
-# is refused; beside zig-VERSION, zig-VERSION is taken; alone, the pinned
-# zig is taken as zig too.
+# is refused; beside zig-VERSION, in the same folder or an earlier one,
+# zig-VERSION is taken; alone, the pinned zig is taken as zig too.
 #
 # usage: cmake -DSOURCE_DIR=... -DSCRATCH=FOLDER -P tests/zig_choice_test.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -15,21 +15,24 @@ file(WRITE ${SCRATCH}/project/CMakeLists.txt
     "cmake_minimum_required(VERSION 3.25)\nproject(chosen LANGUAGES NONE)\n")
 file(WRITE ${SCRATCH}/toolchain.cmake "include(${SOURCE_DIR}/cmake/zig.cmake)\n")
 
-# Configures with only the stand-ins given (NAME=VERSION) on PATH, beside
-# the system's tools; sets status, said, and chosen to the zig that the
-# compilers run.
+# Configures with only the stand-ins given (FOLDER/NAME=VERSION) on PATH,
+# their folders in the order given, before the system's tools; sets
+# status, said, and chosen to the zig that the compilers run.
 function(configure_with)
-    set(bin ${SCRATCH}/bin)
-    file(REMOVE_RECURSE ${bin} ${SCRATCH}/build)
-    file(MAKE_DIRECTORY ${bin})
+    file(REMOVE_RECURSE ${SCRATCH}/path ${SCRATCH}/build)
+    set(path "")
     foreach(stand_in IN LISTS ARGN)
-        string(REPLACE "=" ";" name_version ${stand_in})
-        list(GET name_version 0 name)
-        list(GET name_version 1 version)
-        file(WRITE ${bin}/${name} "#!/bin/sh\necho ${version}\n")
-        file(CHMOD ${bin}/${name} PERMISSIONS OWNER_READ OWNER_EXECUTE OWNER_WRITE)
+        string(REGEX MATCH "^([^/]*)/([^=]*)=(.*)$" matched ${stand_in})
+        set(folder ${SCRATCH}/path/${CMAKE_MATCH_1})
+        file(MAKE_DIRECTORY ${folder})
+        file(WRITE ${folder}/${CMAKE_MATCH_2} "#!/bin/sh\necho ${CMAKE_MATCH_3}\n")
+        file(CHMOD ${folder}/${CMAKE_MATCH_2} PERMISSIONS OWNER_READ OWNER_EXECUTE OWNER_WRITE)
+        if(NOT "${folder}:" IN_LIST path)
+            list(APPEND path "${folder}:")
+        endif()
     endforeach()
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env PATH=${bin}:/usr/bin:/bin
+    list(JOIN path "" path)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env PATH=${path}/usr/bin:/bin
             ${CMAKE_COMMAND} -S ${SCRATCH}/project -B ${SCRATCH}/build
             -DCMAKE_TOOLCHAIN_FILE=${SCRATCH}/toolchain.cmake
         RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE said)
@@ -44,16 +47,21 @@ function(configure_with)
     set(chosen "${chosen}" PARENT_SCOPE)
 endfunction()
 
-configure_with(zig=0.0.1)
+configure_with(bin/zig=0.0.1)
 if(status EQUAL 0 OR NOT said MATCHES "is zig \"0.0.1\", and this build takes zig ${pinned} alone")
     message(FATAL_ERROR "a zig of another version alone was not refused: ${said}")
 endif()
-configure_with(zig=0.0.1 zig-${pinned}=${pinned})
-if(NOT status EQUAL 0 OR NOT chosen STREQUAL "${SCRATCH}/bin/zig-${pinned}")
+configure_with(bin/zig=0.0.1 bin/zig-${pinned}=${pinned})
+if(NOT status EQUAL 0 OR NOT chosen STREQUAL "${SCRATCH}/path/bin/zig-${pinned}")
     message(FATAL_ERROR "beside another zig, zig-${pinned} was not taken (\"${chosen}\"): ${said}")
 endif()
-configure_with(zig=${pinned})
-if(NOT status EQUAL 0 OR NOT chosen STREQUAL "${SCRATCH}/bin/zig")
+# Nor does a plain zig of another version in an earlier folder win.
+configure_with(early/zig=0.0.1 late/zig-${pinned}=${pinned})
+if(NOT status EQUAL 0 OR NOT chosen STREQUAL "${SCRATCH}/path/late/zig-${pinned}")
+    message(FATAL_ERROR "zig-${pinned} in a later folder than another zig was not taken (\"${chosen}\"): ${said}")
+endif()
+configure_with(bin/zig=${pinned})
+if(NOT status EQUAL 0 OR NOT chosen STREQUAL "${SCRATCH}/path/bin/zig")
     message(FATAL_ERROR "the pinned zig, named zig, was not taken (\"${chosen}\"): ${said}")
 endif()
 file(REMOVE_RECURSE ${SCRATCH})
