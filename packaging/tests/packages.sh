@@ -6,7 +6,7 @@
 # build makes them, deb empty where it makes none, and then no_deb_kind and
 # no_deb_because why; made_packages, those that it makes, space-separated; generator, cxx_compiler, cxx_flags, linker_flags,
 # toolchain_file, machine, debian_architecture, c_library,
-# linked_statically, fortified_calls, no_packages_kind,
+# linked_statically, position_independent, fortified_calls, no_packages_kind,
 # no_packages_because, target_root):
 #
 #   make_packages FOLDER   the packager's build of $source_dir in FOLDER
