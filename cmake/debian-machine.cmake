@@ -38,7 +38,8 @@
 #                                there are any: what needs them is skipped,
 #                                saying so
 #   GARBLE_MUSL_STATIC_PIE       OFF where a static PIE of Debian's musl
-#                                does not run on it, set only there
+#                                cannot be made or does not run for it,
+#                                set only there
 #   GARBLE_KERNEL_ATOMICS        ON where the processor has no atomic
 #                                instructions, which its static build
 #                                then takes from libgcc, set only there

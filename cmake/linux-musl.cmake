@@ -33,9 +33,10 @@
 #
 # The warnings and the hardening of CMakeLists.txt all apply: linked
 # statically, garble is a static PIE (but where its machine's row says
-# that one does not run) with its relocations read-only and bound at start. Two change nothing here: musl has no checked variants of
-# its functions for _FORTIFY_SOURCE, and --as-needed has no shared library
-# to leave out.
+# that one cannot be made or does not run) with its relocations read-only
+# and bound at start. Two change nothing here: musl has no checked
+# variants of its functions for _FORTIFY_SOURCE, and --as-needed has no
+# shared library to leave out.
 set(GARBLE_TOOLCHAIN_C_LIBRARY musl)
 
 # The version of this machine's musl-dev, which every musl build links:
@@ -191,9 +192,13 @@ set(GARBLE_ZIG_LIBC ${GARBLE_MUSL_PATHS}/libc.txt)
 include(${CMAKE_CURRENT_LIST_DIR}/zig.cmake)
 set(CMAKE_C_COMPILER_TARGET ${GARBLE_ZIG_TARGET})
 set(CMAKE_CXX_COMPILER_TARGET ${GARBLE_ZIG_TARGET})
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static ${GARBLE_KERNEL_ATOMICS_OBJECT}")
-# Where a machine's row says that a static PIE does not run, garble is
-# linked at a fixed address (CMakeLists.txt leaves this setting be).
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# After the objects, and not among the linker's flags, which the package
+# tests hand to a build of another user's.
+set(CMAKE_CXX_STANDARD_LIBRARIES_INIT "${GARBLE_KERNEL_ATOMICS_OBJECT}")
+# Where a machine's row says that a static PIE cannot be made or does not
+# run, garble is linked at a fixed address (CMakeLists.txt leaves this
+# setting be).
 if(DEFINED GARBLE_MUSL_STATIC_PIE AND NOT GARBLE_MUSL_STATIC_PIE)
     set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
 endif()

@@ -10,6 +10,10 @@ set(GARBLE_DEBIAN_LACKS "")
 # valgrind for MIPS tells the processor by /proc/cpuinfo, which qemu-user
 # leaves this machine's.
 set(GARBLE_QEMU_CANNOT_RUN valgrind)
+# zig's linker cannot make a static PIE of Debian's musl for it (musl's
+# objects hold R_MIPS_32 relocations against local symbols), as CMake's
+# check of PIE finds: its static musl build is linked at a fixed address.
+set(GARBLE_MUSL_STATIC_PIE OFF)
 # Debian 12 builds for MIPS32 release 2; the 24Kf is the first of it.
 set(GARBLE_ZIG_CPU mips32r2)
 set(GARBLE_QEMU_CPU 24Kf)

@@ -83,8 +83,8 @@ if grep -q INTERP "$build/program-headers" || grep -q NEEDED "$build/dynamic-sec
     libc_suffix=
 else
     [ "$linked_statically" = ON ] || fail "the build says garble is not linked statically, but it needs no library"
-    # A static PIE, but where the machine's row says that one does not
-    # run there: then a program at a fixed address.
+    # A static PIE, but where the machine's row says that one cannot be
+    # made or does not run there: then a program at a fixed address.
     case $position_independent/$(header_field Type) in
     ON/DYN* | OFF/EXEC*) ;;
     *) fail "garble is of ELF type \"$(header_field Type)\", where the machine's row says position-independent: $position_independent" ;;
