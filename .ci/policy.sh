@@ -1,51 +1,96 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # shellcheck shell=bash
-# What .ci/run decides after a workflow, and of the two releases, apart
-# from how it runs them, so that tests/ci_policy_test.sh can feed it known
-# runs. Each says why it refuses, on standard error, and returns 1.
+# What .ci/run decides, apart from how it runs things, so that
+# tests/ci_policy_test.sh can feed it known runs. Each check says why it
+# refuses, on standard error, and returns 1.
 #
-#   allowed_skip_kinds C_LIBRARY LACKS CANNOT_RUN
-#                                the kinds of skip that a build may have,
-#                                one a line: a musl build what musl's
-#                                stdio does not do and what a static garble
-#                                cannot take (c-library); a build of a
-#                                machine whose row says Debian lacks a
-#                                package (LACKS not empty), what needs it
-#                                (debian); of one whose root has a program
-#                                that cannot run here (CANNOT_RUN not
-#                                empty), what needs that (system)
+#   allowed_skips C_LIBRARY LACKS CANNOT_RUN SUITE FUSE
+#                                the skips that a build's suite may have in
+#                                CI, one "TEST KIND" a line (TEST may be *):
+#                                everything the suites need is installed,
+#                                so a skip is allowed only where the build,
+#                                its machine's row, the suite or the machine
+#                                says that it must skip. SUITE is checkout,
+#                                or unpacked for the suite of the unpacked
+#                                source tarball; FUSE yes where disorderfs
+#                                can mount here
 #   skipped_tests LOG            the tests that CTest's output LOG says
 #                                were skipped, one a line
-#   refuse_skips PRESET LOG LAST_TEST_LOG KIND...
+#   refuse_skips PRESET LOG LAST_TEST_LOG ALLOWED...
 #                                refuses every skip of the workflow whose
-#                                output is LOG, but of the KINDs given
-#                                (tests/lib.sh): each skipped test's kind
-#                                is what it said in that run, which CTest
-#                                keeps in LAST_TEST_LOG
+#                                output is LOG but those ALLOWED ("TEST
+#                                KIND" each): each skipped test's kind is
+#                                what it said in that run, which CTest keeps
+#                                in LAST_TEST_LOG
 #   refuse_package_skips PRESET LOG
 #                                refuses a run whose package tests skipped:
 #                                every Linux build makes its tarballs
 #   require_musl_rand PRESET LOG refuses a run in which the test of musl's
 #                                own rand() did not run and pass
+#   require_deb PRESET C_LIBRARY LACKS DEB FOLDER
+#                                refuses a Linux glibc build of a machine
+#                                that Debian has libc6 for (LACKS names no
+#                                libc6) that names no .deb (DEB), or whose
+#                                package test made none in FOLDER
+#   job_needs PRESET             the jobs that must have ended, and passed,
+#                                before a job that takes what PRESET's
+#                                workflow makes starts, a line each: a
+#                                cross build's suite compares its garble
+#                                with its reference's; the unpacked suite
+#                                unpacks its build's source tarball
+#   jobs_ran EVENTS JOB...       refuses a run of the jobs, EVENTS, in which
+#                                a JOB did not start once and end with
+#                                status 0 (a failure fails the run, however
+#                                the queue went on), or one started before
+#                                a job that it needs had passed; EVENTS has
+#                                a line each, its
+#                                fields parted by tabs, "start", the job and
+#                                what it needs (comma-separated), or "end",
+#                                the job and its status
+#   reprotest_packages_of PACKAGES
+#                                the files of a build's packages, its
+#                                GARBLE_PACKAGES (a CMake list), that
+#                                reprotest compares: all of them, for every
+#                                build, FreeBSD's and those without a .deb
+#                                too
+#   release_files_agree FILES SUMS
+#                                refuses a release whose files (SUMS) are
+#                                not FILES, those that its builds make
+#                                (cmake/release_files.cmake), which the
+#                                README's table is checked against
+#                                (tests/readme_table_test.cmake)
 #   releases_agree SUMS SUMS     refuses two releases whose SHA256SUMS differ
 
-allowed_skip_kinds() {
-    [ "$1" != musl ] || echo c-library
-    [ -z "$2" ] || echo debian
-    [ -z "$3" ] || echo system
+allowed_skips() {
+    # A musl build's suite says what musl's stdio does not do, and what a
+    # static garble cannot take (tests/lib.sh).
+    [ "$1" != musl ] || echo "* c-library"
+    [[ " $2 " != *" valgrind "* ]] || echo "memcheck debian"
+    [[ " $3 " != *" valgrind "* ]] || echo "memcheck system"
+    # An unpacked tarball has no commit to make a source tarball of.
+    [ "$4" != unpacked ] || echo "source_tarball system"
+    # Where FUSE cannot mount, reprotest's file ordering is left out too.
+    [ "$5" = yes ] || echo "unmount system"
 }
 
 skipped_tests() { sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) (Skipped)$/\1/p' "$1"; }
 
 refuse_skips() {
-    local preset=$1 log=$2 last_test_log=$3 test said kind
+    local preset=$1 log=$2 last_test_log=$3 test said kind allowed ok
     shift 3
     while read -r test; do
         said=$(awk -v test="$test" '$0 ~ "^[0-9]+/[0-9]+ Test: " && $NF == test { on = 1; next }
             on && $0 ~ "^\"" && $0 ~ " end time: " { exit } on' "$last_test_log")
         kind=$(grep -o 'skipped \[[a-z-]*\]' <<<"$said" | sed 's/.*\[\(.*\)\]/\1/' | sort -u || true)
-        if [ -z "$kind" ] || [ "$(wc -l <<<"$kind")" -ne 1 ] || [[ " $* " != *" $kind "* ]]; then
-            echo "CI: $preset: $test skipped, of kind \"${kind//$'\n'/, }\", where only ${*:-none} may:" >&2
+        ok=
+        if [ -n "$kind" ] && [ "$(wc -l <<<"$kind")" -eq 1 ]; then
+            for allowed; do
+                # shellcheck disable=SC2053 # the allowed test's name may be a pattern
+                if [[ $test == ${allowed% *} && $kind == "${allowed##* }" ]]; then ok=1; fi
+            done
+        fi
+        if [ -z "$ok" ]; then
+            echo "CI: $preset: $test skipped, of kind \"${kind//$'\n'/, }\", where it may not (allowed: ${*:-none}):" >&2
             grep 'skipped' <<<"$said" >&2 || true
             return 1
         fi
@@ -64,6 +109,56 @@ require_musl_rand() {
         echo "CI: $1: the test of musl's own rand() did not run and pass" >&2
         return 1
     }
+}
+
+require_deb() {
+    local preset=$1 c_library=$2 lacks=$3 deb=$4 folder=$5
+    [ "$c_library" = glibc ] && [[ " $lacks " != *" libc6 "* ]] || return 0
+    if [ -z "$deb" ]; then
+        echo "CI: $preset: the build names no .deb, though Debian has libc6 for its machine" >&2
+        return 1
+    elif [ ! -f "$folder/$deb" ]; then
+        echo "CI: $preset: the build names a .deb, $deb, which the package test did not make" >&2
+        return 1
+    fi
+}
+
+job_needs() {
+    [ -z "$1" ] || echo "build_workflow $1"
+}
+
+jobs_ran() {
+    local events=$1
+    shift
+    awk -F '\t' 'NR == FNR { queued[$0] = 1; next }
+        $1 == "start" {
+            started[$2]++
+            count = split($3, needs, ",")
+            for (i = 1; i <= count; i++)
+                if (!(needs[i] in passed)) {
+                    print "CI: " $2 " started before " needs[i] ", which it needs, had passed"; bad = 1; exit
+                }
+        }
+        $1 == "end" && $3 == 0 { passed[$2] = 1 }
+        END {
+            if (bad) exit 1
+            for (job in queued) {
+                if (started[job] != 1) { print "CI: " job " was queued, and started " started[job] + 0 " times"; exit 1 }
+                if (!(job in passed)) { print "CI: " job " did not end and pass"; exit 1 }
+            }
+        }' <(printf '%s\n' "$@") "$events" >&2
+}
+
+reprotest_packages_of() {
+    local file
+    for file in ${1//;/ }; do printf 'build/package/%s\n' "$file"; done
+}
+
+release_files_agree() {
+    if ! diff "$1" <(awk '{ print $2 }' "$2" | LC_ALL=C sort) >&2; then
+        echo "CI: the release's files (>) are not those that its builds make (<)" >&2
+        return 1
+    fi
 }
 
 releases_agree() {

@@ -41,6 +41,13 @@ if(NOT GARBLE_ZIG_COMPILERS)
             "${GARBLE_ZIG_VERSION} alone, whose output the packages are checked against. "
             "Install it beside the other: " ${install_zig})
     endif()
+    # Where zig keeps what it builds, as it says itself: the package test
+    # that builds as another user copies it, and .ci/run hands it on.
+    execute_process(COMMAND ${GARBLE_ZIG} env OUTPUT_VARIABLE zig_env RESULT_VARIABLE failed)
+    if(failed OR NOT zig_env MATCHES "[.]global_cache_dir = \"([^\"]+)\"")
+        message(FATAL_ERROR "${GARBLE_ZIG} env names no global cache folder:\n${zig_env}")
+    endif()
+    set(GARBLE_ZIG_CACHE ${CMAKE_MATCH_1} CACHE INTERNAL "The folder of zig's global cache")
     set(GARBLE_ZIG_COMPILERS ${CMAKE_BINARY_DIR}/zig-compilers)
     set(environment "")
     if(GARBLE_ZIG_LIBC)

@@ -18,6 +18,8 @@
 #     build_machine[PRESET]          its machine as Debian names it, or
 #                                    empty for this one and FreeBSD
 #     build_toolchain[PRESET]        its toolchain file, or empty
+#     build_reference[PRESET]        the preset of the x86-64 garble that
+#                                    its garble is compared with, or empty
 #     machine_triplet[MACHINE]       the machine's GNU triplet
 #     machine_runs[MACHINE]          qemu, or native
 #     machine_root[MACHINE]          the root of its Debian packages
@@ -28,6 +30,7 @@
 #                                    package, space-separated, or empty
 #     machine_cannot_run[MACHINE]    the programs of its root that cannot
 #                                    run here, space-separated, or empty
+#   read_machine_list           the same, of a list on standard input
 #   build_configure_line PRESET  the arguments that configure PRESET's
 #                               build without its preset: its toolchain
 #                               file and machine, or none
@@ -54,9 +57,11 @@ install_missing() {
     fi
 }
 
-# shellcheck disable=SC2034 # the arrays are for the scripts that source this file
+# The list, whole, or a stop saying why; then its lines, each fact by its
+# name (cmake/machines.cmake): a name that is not known here, or a line
+# without one of them, is refused.
 read_machines() {
-    local list preset c_library machine toolchain triplet runs root musl_root lacks cannot_run
+    local list
     list=$(mktemp)
     if ! cmake -P cmake/machines.cmake >"$list" 2>"$list.log" || [ "$(tail -n 1 "$list")" != end ]; then
         echo "$0: the list of builds (cmake -P cmake/machines.cmake) cannot be read whole:" >&2
@@ -64,37 +69,57 @@ read_machines() {
         rm -f "$list" "$list.log"
         exit 1
     fi
+    read_machine_list <"$list"
+    rm -f "$list" "$list.log"
+}
+
+machine_facts=(preset c_library machine toolchain triplet runs root musl_root lacks cannot_run reference)
+# shellcheck disable=SC2034 # the arrays are for the scripts that source this file
+read_machine_list() {
+    local line words word name fact
+    local -A facts
     builds=()
     other_machines=()
-    declare -gA build_c_library=() build_machine=() build_toolchain=() \
+    declare -gA build_c_library=() build_machine=() build_toolchain=() build_reference=() \
         machine_triplet=() machine_runs=() machine_root=() machine_musl_root=() machine_lacks=() \
         machine_cannot_run=()
-    while read -r preset c_library machine toolchain triplet runs root musl_root lacks cannot_run; do
-        [ "$preset" != end ] || break
-        case $c_library in
+    while read -r line; do
+        [ "$line" != end ] || break
+        facts=()
+        read -ra words <<<"$line"
+        for word in "${words[@]}"; do
+            name=${word%%=*}
+            if [[ $word != *=* || " ${machine_facts[*]} " != *" $name "* ]]; then
+                echo "$0: the list of builds says \"$word\", which is no fact known here (${machine_facts[*]}): $line" >&2
+                exit 1
+            fi
+            facts[$name]=${word#*=}
+        done
+        for fact in "${machine_facts[@]}"; do
+            [ -n "${facts[$fact]+set}" ] ||
+                { echo "$0: the list of builds says no $fact: $line" >&2; exit 1; }
+        done
+        case ${facts[c_library]} in
         glibc | musl | freebsd) ;;
         *)
-            echo "$0: $preset: no C library \"$c_library\" is known here" >&2
+            echo "$0: ${facts[preset]}: no C library \"${facts[c_library]}\" is known here" >&2
             exit 1
             ;;
         esac
-        builds+=("$preset")
-        build_c_library[$preset]=$c_library
-        build_machine[$preset]=${machine#-}
-        build_toolchain[$preset]=${toolchain#-}
-        [ "$machine" != - ] || continue
-        [ -n "${machine_root[$machine]:-}" ] || other_machines+=("$machine")
-        machine_triplet[$machine]=$triplet
-        machine_runs[$machine]=$runs
-        machine_root[$machine]=$root
-        [ "$musl_root" = - ] || machine_musl_root[$machine]=$musl_root
-        : "${machine_musl_root[$machine]:=}"
-        lacks=${lacks#-}
-        machine_lacks[$machine]=${lacks//,/ }
-        cannot_run=${cannot_run#-}
-        machine_cannot_run[$machine]=${cannot_run//,/ }
-    done <"$list"
-    rm -f "$list" "$list.log"
+        builds+=("${facts[preset]}")
+        build_c_library[${facts[preset]}]=${facts[c_library]}
+        build_machine[${facts[preset]}]=${facts[machine]}
+        build_toolchain[${facts[preset]}]=${facts[toolchain]}
+        build_reference[${facts[preset]}]=${facts[reference]}
+        [ -n "${facts[machine]}" ] || continue
+        [ -n "${machine_root[${facts[machine]}]:-}" ] || other_machines+=("${facts[machine]}")
+        machine_triplet[${facts[machine]}]=${facts[triplet]}
+        machine_runs[${facts[machine]}]=${facts[runs]}
+        machine_root[${facts[machine]}]=${facts[root]}
+        machine_musl_root[${facts[machine]}]=${facts[musl_root]}
+        machine_lacks[${facts[machine]}]=${facts[lacks]//,/ }
+        machine_cannot_run[${facts[machine]}]=${facts[cannot_run]//,/ }
+    done
     if ((${#builds[@]} == 0)); then
         echo "$0: cmake/machines.cmake lists no build" >&2
         exit 1

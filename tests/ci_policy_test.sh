@@ -1,12 +1,15 @@
 #!/bin/bash
 # SPDX-License-Identifier: BSD-2-Clause
-# CI's policy (.ci/policy.sh), fed known runs: it refuses a skip of a kind
-# that the build may not have, a skip whose kind nothing says, a skipped
-# package test, a musl run without its rand() test passed, and two
-# releases that differ; and takes the good runs beside each. The kinds it
-# allows follow a build's C library and its machine's row. A shell test's
-# skip (tests/lib.sh) exits with 77, which CTest and the policy take for
-# a skip, and a skip of an unknown kind is a failure.
+# CI's policy (.ci/policy.sh), fed known runs: it refuses a skip that the
+# test may not have on that build (same_bytes's on mips64el-musl among
+# them), a skip whose kind nothing says, a skipped package test, a musl run
+# without its rand() test passed, a glibc build without its .deb where
+# Debian has libc6, a run of the queue that started no job, went on after
+# a failure or started a job before what it needs, a release whose files
+# are not those of its builds, and two releases that differ; and takes the good
+# runs beside each. A shell test's skip (tests/lib.sh) exits with 77, which
+# CTest and the policy take for a skip, and a skip of an unknown kind is a
+# failure.
 # usage: ci_policy_test.sh SOURCE_DIR
 set -eu
 test_name="CI policy"
@@ -44,16 +47,36 @@ LOG
 }
 refused() { ! "$@" 2>/dev/null; }
 
+# Each kind, as the build's C library, its row and the suite allow it,
+# for the test that may have it there alone.
+allowed() { allowed_skips "$@" | paste -sd ' ' -; }
 run_with_skip '[debian]'
-refuse_skips p "$scratch/log" "$scratch/last" debian || fail "a [debian] skip was refused where it may skip"
-refused refuse_skips p "$scratch/log" "$scratch/last" c-library || fail "a [debian] skip was taken where only [c-library] may"
+mapfile -t armel < <(allowed_skips glibc valgrind '' checkout yes)
+refuse_skips p "$scratch/log" "$scratch/last" "${armel[@]}" || fail "armel's memcheck skip, [debian], was refused"
+mapfile -t musl < <(allowed_skips musl '' '' checkout yes)
+refused refuse_skips p "$scratch/log" "$scratch/last" "${musl[@]}" || fail "a [debian] skip was taken where only [c-library] may"
 refused refuse_skips p "$scratch/log" "$scratch/last" || fail "a [debian] skip was taken where none may"
 # Everything that the suites need is installed in CI: a missing tool is
 # never a skip there.
 run_with_skip '[tool]'
-refused refuse_skips p "$scratch/log" "$scratch/last" c-library debian system || fail "a [tool] skip was taken"
+refused refuse_skips p "$scratch/log" "$scratch/last" '* tool-less' "${armel[@]}" || fail "a [tool] skip was taken"
 run_with_skip ''
-refused refuse_skips p "$scratch/log" "$scratch/last" debian || fail "a skip of no kind was taken"
+refused refuse_skips p "$scratch/log" "$scratch/last" "${armel[@]}" || fail "a skip of no kind was taken"
+# mips64el-musl's valgrind cannot run under qemu: memcheck may skip as
+# [system] there, and same_bytes may not, whose reference its workflow
+# makes before this one starts.
+mapfile -t mips64el_musl < <(allowed_skips musl '' valgrind checkout yes)
+run_with_skip '[system]'
+refuse_skips p "$scratch/log" "$scratch/last" "${mips64el_musl[@]}" || fail "mips64el-musl's memcheck skip, [system], was refused"
+sed 's/memcheck/same_bytes/' "$scratch/log" >"$scratch/same-bytes-log"
+sed 's/memcheck/same_bytes/' "$scratch/last" >"$scratch/same-bytes-last"
+refused refuse_skips p "$scratch/same-bytes-log" "$scratch/same-bytes-last" "${mips64el_musl[@]}" ||
+    fail "a same_bytes skip was taken on mips64el-musl"
+[ "$(allowed glibc '' '' unpacked yes)" = "source_tarball system" ] ||
+    fail "the unpacked suite may skip: $(allowed glibc '' '' unpacked yes)"
+[ "$(allowed glibc '' '' checkout yes)" = "" ] || fail "a glibc build of no lack may skip: $(allowed glibc '' '' checkout yes)"
+[ "$(allowed glibc '' '' checkout no)" = "unmount system" ] ||
+    fail "a glibc build where FUSE cannot mount may skip: $(allowed glibc '' '' checkout no)"
 
 require_musl_rand p "$scratch/log" || fail "a run with musl's rand() test passed was refused"
 grep -v TheMuslBuild "$scratch/log" >"$scratch/no-rand"
@@ -62,14 +85,53 @@ sed 's/ - memcheck (Skipped)/ - package_as_user (Skipped)/' "$scratch/log" >"$sc
 refuse_package_skips p "$scratch/log" || fail "a run whose package tests ran was refused"
 refused refuse_package_skips p "$scratch/package-skipped" || fail "a run whose package test skipped was taken"
 
+# A .deb where Debian has libc6 for the machine, made by the package test.
+mkdir "$scratch/made"
+touch "$scratch/made/garble_1_arm64.deb"
+require_deb p glibc '' garble_1_arm64.deb "$scratch/made" || fail "a .deb made was refused"
+refused require_deb p glibc '' garble_1_armhf.deb "$scratch/made" || fail "a .deb that was not made was taken"
+refused require_deb p glibc valgrind '' "$scratch/made" || fail "a glibc build whose Debian has libc6 made no .deb, and was taken"
+require_deb p glibc 'libc6 valgrind' '' "$scratch/made" || fail "riscv64's build, without libc6, was refused"
+require_deb p musl '' '' "$scratch/made" || fail "a musl build was refused for having no .deb"
+
+# The run of the queue: each job once, after what it needs, to its end,
+# and passed.
+tab=$(printf '\t')
+events() { printf '%s\n' "$@" | tr '|' "$tab" >"$scratch/events"; }
+events "start|build_workflow musl|" "start|build_workflow freebsd|" "end|build_workflow musl|0" \
+    "start|build_workflow arm64-musl|build_workflow musl" "end|build_workflow freebsd|0" "end|build_workflow arm64-musl|0"
+queued=("build_workflow musl" "build_workflow freebsd" "build_workflow arm64-musl")
+jobs_ran "$scratch/events" "${queued[@]}" || fail "a good run of the queue was refused"
+: >"$scratch/events"
+refused jobs_ran "$scratch/events" "${queued[@]}" || fail "a queue that started no job was taken"
+events "start|build_workflow musl|" "end|build_workflow musl|2" "start|build_workflow freebsd|" "end|build_workflow freebsd|0"
+refused jobs_ran "$scratch/events" "build_workflow musl" "build_workflow freebsd" || fail "a queue that went on after a failure was taken"
+events "start|build_workflow musl|"
+refused jobs_ran "$scratch/events" "build_workflow musl" || fail "a job that started and never ended was taken"
+events "start|build_workflow musl|" "start|build_workflow arm64-musl|build_workflow musl" "end|build_workflow musl|0" \
+    "end|build_workflow arm64-musl|0"
+refused jobs_ran "$scratch/events" "build_workflow musl" "build_workflow arm64-musl" ||
+    fail "a job started before the one it needs had passed was taken"
+events "start|build_workflow musl|" "end|build_workflow musl|0" "start|build_workflow musl|" "end|build_workflow musl|0"
+refused jobs_ran "$scratch/events" "build_workflow musl" || fail "a job that ran twice was taken"
+if [ "$(job_needs musl)" != "build_workflow musl" ] || [ -n "$(job_needs "")" ]; then
+    fail "a cross build needs: $(job_needs musl); a native one: $(job_needs '')"
+fi
+
+[ "$(reprotest_packages_of 'garble-1-Linux-riscv64.tar.gz;garble-1.tar.gz' | paste -sd ' ' -)" = \
+    "build/package/garble-1-Linux-riscv64.tar.gz build/package/garble-1.tar.gz" ] ||
+    fail "reprotest does not compare every package of a build without a .deb"
+
+# The release's files, those that its builds make.
+printf '%s\n' garble-1-Linux-x86_64.tar.gz garble-1.tar.gz garble_1_amd64.deb >"$scratch/files"
+printf '1  %s\n' garble-1-Linux-x86_64.tar.gz garble-1.tar.gz garble_1_amd64.deb >"$scratch/sums"
+release_files_agree "$scratch/files" "$scratch/sums" || fail "a release of its builds' files was refused"
+sed '$d' "$scratch/sums" >"$scratch/fewer-sums"
+refused release_files_agree "$scratch/files" "$scratch/fewer-sums" || fail "a release short of a file was taken"
+printf '1  %s\n' garble-1-Linux-i686.tar.gz >>"$scratch/sums"
+refused release_files_agree "$scratch/files" "$scratch/sums" || fail "a release of a file more was taken"
+
 printf '%s  garble-1.tar.gz\n' 1111 >"$scratch/sums"
 printf '%s  garble-1.tar.gz\n' 2222 >"$scratch/other-sums"
 releases_agree "$scratch/sums" "$scratch/sums" || fail "two releases alike were refused"
 refused releases_agree "$scratch/sums" "$scratch/other-sums" || fail "two releases that differ were taken"
-
-kinds() { allowed_skip_kinds "$@" | tr '\n' ' '; }
-[ "$(kinds glibc '' '')" = "" ] || fail "a glibc build of no lack may skip: $(kinds glibc '' '')"
-[ "$(kinds musl '' '')" = "c-library " ] || fail "a musl build may skip: $(kinds musl '' '')"
-[ "$(kinds glibc valgrind '')" = "debian " ] || fail "a glibc build of a machine without valgrind may skip: $(kinds glibc valgrind '')"
-[ "$(kinds musl '' valgrind)" = "c-library system " ] ||
-    fail "a musl build whose valgrind cannot run may skip: $(kinds musl '' valgrind)"

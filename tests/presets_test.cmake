@@ -1,18 +1,17 @@
 # SPDX-License-Identifier: BSD-2-Clause
-# Every build of CMakePresets.json can be run whole: each configure preset
-# that is not hidden has a build, a test and a workflow preset of its name,
-# the workflow's steps are those three; each build of another machine in
-# the list (cmake/machines.cmake) names a machine that has a row
-# (cmake/machine/NAME.cmake), is named for it as Debian names it (a musl
-# build's preset adds -musl to that name), and has a toolchain file that
-# links the C library that its preset's parent stands for (debian-cross
-# glibc, musl-cross musl); and each row has its two presets. The check must
-# first be seen to refuse presets with a machine's workflow left out, a
-# preset that names another machine, one that names a machine with no row,
-# a row without its presets, and a toolchain file that links another C
-# library.
+# Every build of the presets can be run whole, and the machines' presets
+# are those that their rows make: each configure preset that is not hidden
+# has a build, a test and a workflow preset of its name, whose steps are
+# those three; CMakePresets.json names no machine itself; the machines'
+# presets (cmake/presets/machines.json) are what cmake/machine_presets.cmake
+# makes of the rows now; and each kind of a row's build has a toolchain file
+# that links its C library (debian-cross glibc, musl-cross musl). The check
+# must first be seen to refuse a workflow left out, a machine's preset
+# written by hand, a machine's preset that names a toolchain file of its
+# own, a row without its presets, and a toolchain file that links another
+# C library.
 #
-# usage: cmake -DSOURCE_DIR=... -P tests/presets_test.cmake
+# usage: cmake -DSOURCE_DIR=... -DWORK=FOLDER -P tests/presets_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${SOURCE_DIR}/cmake/machines.cmake)
 
@@ -20,7 +19,11 @@ include(${SOURCE_DIR}/cmake/machines.cmake)
 # left out.
 function(names_of json kind out)
     set(names "")
-    string(JSON count LENGTH "${json}" ${kind})
+    string(JSON count ERROR_VARIABLE none LENGTH "${json}" ${kind})
+    if(none OR count EQUAL 0)
+        set(${out} "" PARENT_SCOPE)
+        return()
+    endif()
     math(EXPR last "${count} - 1")
     foreach(index RANGE ${last})
         string(JSON preset GET "${json}" ${kind} ${index})
@@ -34,8 +37,9 @@ function(names_of json kind out)
     set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
-# Sets OUT to what is wrong with the presets in JSON, or to nothing.
-function(presets_problems json out)
+# Sets OUT to what is wrong with the presets of a file, JSON, or to
+# nothing; where MACHINES is ON, the file is that of the machines.
+function(presets_problems json machines out)
     set(problems "")
     names_of("${json}" configurePresets configures)
     foreach(kind buildPresets testPresets workflowPresets)
@@ -48,114 +52,125 @@ function(presets_problems json out)
             endif()
         endforeach()
     endforeach()
-    string(JSON count LENGTH "${json}" workflowPresets)
+    string(JSON count LENGTH "${json}" configurePresets)
     math(EXPR last "${count} - 1")
     foreach(index RANGE ${last})
-        string(JSON workflow GET "${json}" workflowPresets ${index})
-        string(JSON name GET "${workflow}" name)
-        set(steps "")
-        foreach(step RANGE 2)
-            string(JSON type ERROR_VARIABLE missing GET "${workflow}" steps ${step} type)
-            string(JSON step_name ERROR_VARIABLE missing GET "${workflow}" steps ${step} name)
-            list(APPEND steps "${type}:${step_name}")
-        endforeach()
-        if(NOT steps STREQUAL "configure:${name};build:${name};test:${name}")
-            list(APPEND problems "the workflow ${name} runs ${steps}")
+        string(JSON preset GET "${json}" configurePresets ${index})
+        string(JSON name GET "${preset}" name)
+        string(JSON machine ERROR_VARIABLE none GET "${preset}" cacheVariables GARBLE_MACHINE)
+        if(NOT machines AND NOT none)
+            list(APPEND problems "${name} names the machine ${machine}, whose presets its row makes "
+                "(cmake -P cmake/machine_presets.cmake)")
         endif()
     endforeach()
-    garble_read_machines("${json}")
-    file(GLOB rows RELATIVE ${SOURCE_DIR}/cmake/machine ${SOURCE_DIR}/cmake/machine/*.cmake)
-    list(TRANSFORM rows REPLACE "[.]cmake$" "")
-    set(presets_of_rows "")
-    foreach(name IN LISTS garble_builds)
-        set(kind ${garble_build_${name}_kind})
-        if(kind STREQUAL release)
-            continue()
-        endif()
-        set(machine "${garble_build_${name}_machine}")
-        if(NOT machine IN_LIST rows)
-            list(APPEND problems "${name} names the machine \"${machine}\", which has no row in cmake/machine/")
-            continue()
-        endif()
-        set(named ${machine})
-        if(kind STREQUAL musl)
-            string(APPEND named -musl)
-        endif()
-        if(NOT named STREQUAL name)
-            list(APPEND problems "${name} names the machine ${machine}")
-        endif()
-        list(APPEND presets_of_rows ${machine}:${kind})
-        garble_read_toolchain(${SOURCE_DIR}/${garble_build_${name}_toolchain} ${machine})
-        if(NOT garble_c_library STREQUAL kind)
-            list(APPEND problems "${name} is a ${kind} build, but its toolchain file links ${garble_c_library}")
-        endif()
-    endforeach()
-    foreach(row IN LISTS rows)
-        foreach(kind glibc musl)
-            if(NOT ${row}:${kind} IN_LIST presets_of_rows)
-                list(APPEND problems "the row ${row} has no ${kind} preset")
+    foreach(name IN LISTS workflowPresets)
+        string(JSON count LENGTH "${json}" workflowPresets)
+        math(EXPR last "${count} - 1")
+        foreach(index RANGE ${last})
+            string(JSON workflow GET "${json}" workflowPresets ${index})
+            string(JSON this GET "${workflow}" name)
+            if(NOT this STREQUAL name)
+                continue()
+            endif()
+            set(steps "")
+            foreach(step RANGE 2)
+                string(JSON type ERROR_VARIABLE missing GET "${workflow}" steps ${step} type)
+                string(JSON step_name ERROR_VARIABLE missing GET "${workflow}" steps ${step} name)
+                list(APPEND steps "${type}:${step_name}")
+            endforeach()
+            if(NOT steps STREQUAL "configure:${name};build:${name};test:${name}")
+                list(APPEND problems "the workflow ${name} runs ${steps}")
             endif()
         endforeach()
     endforeach()
     set(${out} "${problems}" PARENT_SCOPE)
 endfunction()
 
-# Fails unless the check finds PROBLEM in the presets JSON, WHAT done to them.
-function(must_refuse json problem what)
-    presets_problems("${json}" problems)
+# What is wrong with the machines' presets, TEXT, beside what the rows make.
+set(made ${WORK}/machines.json)
+file(REMOVE ${made})
+execute_process(COMMAND ${CMAKE_COMMAND} -DPRESETS_FILE=${made} -P ${SOURCE_DIR}/cmake/machine_presets.cmake
+    RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "cmake/machine_presets.cmake could not make the machines' presets")
+endif()
+file(READ ${made} made_text)
+function(made_problems text out)
+    set(${out} "" PARENT_SCOPE)
+    if(NOT text STREQUAL made_text)
+        set(${out} "cmake/presets/machines.json is not what the rows make: cmake -P cmake/machine_presets.cmake"
+            PARENT_SCOPE)
+    endif()
+endfunction()
+
+# What is wrong with the kinds of a row's build, with the parents of
+# BASE_JSON: each one's toolchain file must link its C library.
+function(toolchain_problems base_json out)
+    set(problems "")
+    file(GLOB rows RELATIVE ${SOURCE_DIR}/cmake/machine ${SOURCE_DIR}/cmake/machine/*.cmake)
+    list(GET rows 0 row)
+    string(REPLACE ".cmake" "" row ${row})
+    foreach(row_kind IN LISTS garble_row_kinds)
+        string(REPLACE ":" ";" row_kind "${row_kind}")
+        list(GET row_kind 0 kind)
+        list(GET row_kind 1 parent)
+        garble_preset_toolchain("${base_json}" ${parent} toolchain)
+        garble_read_toolchain(${SOURCE_DIR}/${toolchain} ${row})
+        if(NOT garble_c_library STREQUAL kind)
+            list(APPEND problems "${parent} is of ${kind} builds, but its toolchain file links ${garble_c_library}")
+        endif()
+    endforeach()
+    set(${out} "${problems}" PARENT_SCOPE)
+endfunction()
+
+# Fails unless the check of CHECK (presets, made, toolchain) finds PROBLEM
+# in TEXT, WHAT done to it.
+function(must_refuse check text problem what)
+    if(check STREQUAL "presets")
+        presets_problems("${text}" OFF problems)
+    else()
+        cmake_language(CALL ${check}_problems "${text}" problems)
+    endif()
     string(FIND "${problems}" "${problem}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "the check took presets with ${what}: ${problems}")
     endif()
 endfunction()
 
-# The index of the configure preset NAME in JSON.
-function(index_of json name out)
-    string(JSON count LENGTH "${json}" configurePresets)
-    math(EXPR last "${count} - 1")
-    foreach(index RANGE ${last})
-        string(JSON this GET "${json}" configurePresets ${index} name)
-        if(this STREQUAL name)
-            set(${out} ${index} PARENT_SCOPE)
-            return()
-        endif()
-    endforeach()
-    message(FATAL_ERROR "no configure preset ${name}")
-endfunction()
-
 file(READ ${SOURCE_DIR}/CMakePresets.json presets)
+file(READ ${SOURCE_DIR}/cmake/presets/machines.json machine_presets)
+file(READ ${SOURCE_DIR}/cmake/presets/base.json base_presets)
 # Seen to fail first, each on the presets with one fault.
-string(JSON workflows LENGTH "${presets}" workflowPresets)
-foreach(index RANGE ${workflows})
-    string(JSON name ERROR_VARIABLE past_end GET "${presets}" workflowPresets ${index} name)
-    if(name STREQUAL "arm64")
-        string(JSON no_arm64_workflow REMOVE "${presets}" workflowPresets ${index})
-        break()
-    endif()
+string(JSON no_musl_workflow REMOVE "${presets}" workflowPresets 5)
+string(JSON name GET "${presets}" workflowPresets 5 name)
+must_refuse(presets "${no_musl_workflow}" "${name} has no entry in workflowPresets" "${name}'s workflow left out")
+string(JSON by_hand GET "${machine_presets}" configurePresets 0)
+string(JSON name GET "${by_hand}" name)
+string(JSON by_hand SET "${presets}" configurePresets 999 "${by_hand}")
+foreach(kind buildPresets testPresets workflowPresets)
+    string(JSON entry GET "${machine_presets}" ${kind} 0)
+    string(JSON by_hand SET "${by_hand}" ${kind} 99 "${entry}")
 endforeach()
-must_refuse("${no_arm64_workflow}" "arm64 has no entry in workflowPresets" "arm64's workflow left out")
-index_of("${presets}" armhf armhf)
-string(JSON armhf_as_i386 SET "${presets}" configurePresets ${armhf} cacheVariables GARBLE_MACHINE
-    [["i386"]])
-must_refuse("${armhf_as_i386}" "armhf names the machine i386" "armhf's preset naming i386")
-# A name that no machine of Debian's can take.
-string(JSON rowless SET "${presets}" configurePresets ${armhf} cacheVariables GARBLE_MACHINE
-    [["no-such-machine"]])
-must_refuse("${rowless}" [[armhf names the machine "no-such-machine", which has no row]]
-    "a preset of a machine with no row")
-# arm64's two presets gone: its row stands alone.
-index_of("${presets}" arm64-musl arm64_musl)
-string(JSON no_arm64 REMOVE "${presets}" configurePresets ${arm64_musl})
-index_of("${no_arm64}" arm64 arm64)
-string(JSON no_arm64 REMOVE "${no_arm64}" configurePresets ${arm64})
-must_refuse("${no_arm64}" "the row arm64 has no glibc preset" "a row without its presets")
-must_refuse("${no_arm64}" "the row arm64 has no musl preset" "a row without its presets")
-string(REPLACE "cmake/musl-cross.cmake" "cmake/debian-cross.cmake" musl_as_glibc "${presets}")
-must_refuse("${musl_as_glibc}" "arm64-musl is a musl build, but its toolchain file links glibc"
+must_refuse(presets "${by_hand}" "${name} names the machine" "a machine's preset written by hand")
+string(REPLACE [["name": "arm64-musl", "inherits": "musl-cross", ]]
+    [["name": "arm64-musl", "inherits": "musl-cross", "toolchainFile": "${sourceDir}/cmake/debian-cross.cmake", ]]
+    own_toolchain "${machine_presets}")
+if(own_toolchain STREQUAL machine_presets)
+    message(FATAL_ERROR "no arm64-musl preset to give a toolchain file of its own")
+endif()
+must_refuse(made "${own_toolchain}" "not what the rows make" "arm64-musl naming a toolchain file of its own")
+string(REGEX REPLACE "\n[^\n]*\"arm64\"[^\n]*" "" no_arm64 "${machine_presets}")
+must_refuse(made "${no_arm64}" "not what the rows make" "arm64's row without its presets")
+string(REPLACE "cmake/musl-cross.cmake" "cmake/debian-cross.cmake" musl_as_glibc "${base_presets}")
+must_refuse(toolchain "${musl_as_glibc}" "musl-cross is of musl builds, but its toolchain file links glibc"
     "the musl builds given the glibc toolchain file")
 
-presets_problems("${presets}" problems)
+presets_problems("${presets}" OFF problems)
+presets_problems("${machine_presets}" ON machine_problems)
+made_problems("${machine_presets}" made)
+toolchain_problems("${base_presets}" toolchain)
+list(APPEND problems ${machine_problems} ${made} ${toolchain})
 if(problems)
     list(JOIN problems "\n" problems)
-    message(FATAL_ERROR "CMakePresets.json:\n${problems}")
+    message(FATAL_ERROR "The presets:\n${problems}")
 endif()

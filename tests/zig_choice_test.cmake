@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # The zig that the FreeBSD and musl builds take (cmake/zig.cmake): the
 # pinned version, found as zig-VERSION before zig, and no other. Seen with
-# stand-ins that say their version: a zig of another version alone on PATH
+# stand-ins that say their version (and their cache): a zig of another version alone on PATH
 # is refused; beside zig-VERSION, in the same folder or an earlier one,
 # zig-VERSION is taken; alone, the pinned zig is taken as zig too.
 #
@@ -25,7 +25,8 @@ function(configure_with)
         string(REGEX MATCH "^([^/]*)/([^=]*)=(.*)$" matched ${stand_in})
         set(folder ${SCRATCH}/path/${CMAKE_MATCH_1})
         file(MAKE_DIRECTORY ${folder})
-        file(WRITE ${folder}/${CMAKE_MATCH_2} "#!/bin/sh\necho ${CMAKE_MATCH_3}\n")
+        file(WRITE ${folder}/${CMAKE_MATCH_2} "#!/bin/sh\nif [ \"$1\" = env ]; then "
+            "echo '.global_cache_dir = \"${SCRATCH}/cache\",'; else echo ${CMAKE_MATCH_3}; fi\n")
         file(CHMOD ${folder}/${CMAKE_MATCH_2} PERMISSIONS OWNER_READ OWNER_EXECUTE OWNER_WRITE)
         if(NOT "${folder}:" IN_LIST path)
             list(APPEND path "${folder}:")

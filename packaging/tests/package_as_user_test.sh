@@ -47,7 +47,6 @@ esac
 # built for the target: that user builds garble, not LLVM's libc++ again.
 # The copy's tmp folder is left out, which a zig beside this test may
 # empty while it is copied.
-zig_cache=${ZIG_GLOBAL_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zig}
 built_cxx_libraries() {
     find "$scratch/.cache/zig/o" -name 'libc++.a' 2>/dev/null | LC_ALL=C sort
 }

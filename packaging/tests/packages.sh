@@ -7,7 +7,8 @@
 # no_deb_because why; made_packages, those that it makes, space-separated; generator, cxx_compiler, cxx_flags, linker_flags,
 # toolchain_file, machine, debian_architecture, c_library,
 # linked_statically, position_independent, fortified_calls, no_packages_kind,
-# no_packages_because, target_root):
+# no_packages_because, target_root, zig_cache: the folder of zig's cache, as
+# zig names it, for a build with zig):
 #
 #   make_packages FOLDER   the packager's build of $source_dir in FOLDER
 #                          (tests off, a maintainer of its own), with the

@@ -31,10 +31,9 @@ chmod 0755 "$scratch"
 clone=$scratch/garble
 mkdir -p "$clone" "$scratch/home" "$scratch/tmp"
 tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$clone" -xf -
-# The list's builds are the presets that inherit these two, or say so
-# themselves: here, the release build alone.
-sed -i -e 's/"debian-cross"/"debian-cross-not-released"/; s/"musl-cross"/"musl-cross-not-released"/' \
-    "$clone/CMakePresets.json"
+# The list's builds are the rows' and the presets that say so themselves:
+# here, the release build alone.
+rm "$clone"/cmake/machine/*.cmake
 sed -i '/"name": "\(musl\|freebsd\)"/,/"release": true/ s/"release": true/"release": false/' "$clone/CMakePresets.json"
 as_user=()
 if [ "$(id -u)" = 0 ]; then
