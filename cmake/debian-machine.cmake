@@ -25,9 +25,8 @@
 #   GARBLE_TARGET_QEMU           qemu-user's name of it, or empty where
 #                                x86-64 runs it natively
 #   GARBLE_DEBIAN_LACKS          the packages of its root that Debian 12
-#                                has not for it, of libc6, libc6-dbg,
-#                                libgcc-s1, libstdc++6, coreutils, valgrind
-#                                and musl-dev: what needs them is skipped,
+#                                has not for it, of GARBLE_ROOT_PACKAGES
+#                                (below): what needs them is skipped,
 #                                saying so; without libc6 there is no .deb,
 #                                and without musl-dev its musl is built
 #                                from Debian's sources (make_musl.cmake).
@@ -71,6 +70,11 @@ endif()
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(GARBLE_TARGET_ROOT /opt/debian-targets/${GARBLE_DEBIAN_ARCHITECTURE})
+# The packages of the machine that its root takes where Debian has them
+# (make_target_root.cmake): its C and C++ libraries, with libc6's
+# debugging symbols for valgrind; stdbuf's library; valgrind; and musl-dev,
+# which its musl build links where it is.
+set(GARBLE_ROOT_PACKAGES libc6 libc6-dbg libgcc-s1 libstdc++6 coreutils valgrind musl-dev)
 if(GARBLE_TARGET_QEMU)
     # What CMake runs itself (the build's probe, the listing of the tests),
     # it runs through qemu; what those start, binfmt_misc does.

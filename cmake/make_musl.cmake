@@ -24,12 +24,10 @@ if(NOT root)
 endif()
 
 garble_debian_musl_version(version)
-if(EXISTS ${root}/DEBIAN/control)
-    file(STRINGS ${root}/DEBIAN/control made_version REGEX "^Version: ")
-    if(made_version STREQUAL "Version: ${version}")
-        message(STATUS "The musl of ${architecture}, ${version}, is in ${root} already")
-        return()
-    endif()
+garble_made_musl_differs(${root} made)
+if(NOT made)
+    message(STATUS "The musl of ${architecture}, ${version}, is in ${root} already")
+    return()
 endif()
 
 # apt's sources of this machine's packages, as sources of their source

@@ -29,9 +29,8 @@ endif()
 # apt has a package for the machine where it has a version to fetch: a
 # name that other packages name alone is no package (apt-cache show takes
 # it, with no version).
-set(packages libc6 libc6-dbg libgcc-s1 libstdc++6 coreutils valgrind musl-dev)
 set(wanted "")
-foreach(package IN LISTS packages)
+foreach(package IN LISTS GARBLE_ROOT_PACKAGES)
     execute_process(COMMAND apt-cache madison ${package}:${architecture}
         OUTPUT_VARIABLE versions ERROR_QUIET)
     if(versions STREQUAL "" AND NOT package IN_LIST GARBLE_DEBIAN_LACKS)

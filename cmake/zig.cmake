@@ -2,13 +2,9 @@
 # zig, whose clang compiles the FreeBSD and the static musl builds and
 # builds LLVM's libc++ for their targets. What it makes depends on its
 # version, the packages' bytes included, so the build takes one version,
-# GARBLE_ZIG_VERSION, and refuses another. PyPI's ziglang carries it;
-# installed where every user can run it, beside any other zig:
-#
-#   python3 -m pip install --target /opt/ziglang-VERSION ziglang==VERSION
-#   ln -s /opt/ziglang-VERSION/ziglang/zig /usr/local/bin/zig-VERSION
-#
-# it is found as zig-VERSION on PATH, or else as zig.
+# GARBLE_ZIG_VERSION, and refuses another. PyPI's ziglang carries it, which
+# packaging/install-zig installs as zig-VERSION; it is found as zig-VERSION
+# on PATH, or else as zig.
 #
 #   cmake -P cmake/zig.cmake    prints GARBLE_ZIG_VERSION (.ci/run reads it)
 #
@@ -26,9 +22,7 @@ endif()
 # Made once, by the build's own configure; its checks (try_compile) are
 # handed the same folder.
 if(NOT GARBLE_ZIG_COMPILERS)
-    set(install_zig "python3 -m pip install --target /opt/ziglang-${GARBLE_ZIG_VERSION} "
-        "ziglang==${GARBLE_ZIG_VERSION} && ln -s /opt/ziglang-${GARBLE_ZIG_VERSION}/ziglang/zig "
-        "/usr/local/bin/zig-${GARBLE_ZIG_VERSION}")
+    set(install_zig "packaging/install-zig, as root, installs it as zig-${GARBLE_ZIG_VERSION}")
     find_program(GARBLE_ZIG NAMES zig-${GARBLE_ZIG_VERSION} zig)
     if(NOT GARBLE_ZIG)
         message(FATAL_ERROR "This build needs zig ${GARBLE_ZIG_VERSION}, which is not on PATH: "
@@ -38,8 +32,8 @@ if(NOT GARBLE_ZIG_COMPILERS)
         OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
     if(failed OR NOT zig_version STREQUAL GARBLE_ZIG_VERSION)
         message(FATAL_ERROR "${GARBLE_ZIG} is zig \"${zig_version}\", and this build takes zig "
-            "${GARBLE_ZIG_VERSION} alone, whose output the packages are checked against. "
-            "Install it beside the other: " ${install_zig})
+            "${GARBLE_ZIG_VERSION} alone, whose output the packages are checked against: "
+            ${install_zig} " beside the other")
     endif()
     # Where zig keeps what it builds, as it says itself: the package test
     # that builds as another user copies it, and .ci/run hands it on.

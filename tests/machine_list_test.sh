@@ -19,9 +19,10 @@ make_scratch
 cmake -P cmake/machines.cmake >"$scratch/list" || fail "the list cannot be made"
 (read_machine_list <"$scratch/list") || fail "the list was refused"
 read_machine_list <"$scratch/list"
-[ "${build_c_library[arm64-musl]}" = musl ] && [ "${build_reference[arm64-musl]}" = musl ] &&
-    [ "${machine_lacks[armel]}" = valgrind ] && [ "${machine_cannot_run[mipsel]}" = valgrind ] ||
+if [ "${build_c_library[arm64-musl]}" != musl ] || [ "${build_reference[arm64-musl]}" != musl ] ||
+    [ "${machine_lacks[armel]}" != valgrind ] || [ "${machine_cannot_run[mipsel]}" != valgrind ]; then
     fail "the list was misread: $(declare -p build_c_library build_reference machine_lacks machine_cannot_run)"
+fi
 line=$(grep '^preset=armel ' "$scratch/list")
 refused() { ! ("$@") 2>"$scratch/said"; }
 refused read_machine_list <<<"$line kernel=6.1" || fail "a fact that no reader knows was taken"
