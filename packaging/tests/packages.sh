@@ -53,7 +53,8 @@ make_packages() {
 
 # Whether there is a .deb, the build says; a glibc build's word is
 # checked against the target's root, which holds libc6's control files
-# exactly where the .deb has a libc6 to depend on.
+# exactly where the .deb has a libc6 to depend on, or for this machine's
+# own build against dpkg's.
 # shellcheck disable=SC2154
 skip_without_packages() {
     [ -z "$no_packages_because" ] || skip "$no_packages_kind" "$no_packages_because"
@@ -68,6 +69,10 @@ skip_without_packages() {
         elif [ ! -f "$target_root/DEBIAN/symbols" ] && [ -n "$deb" ]; then
             fail "the build makes $deb, but $target_root holds no libc6 for it to depend on"
         fi
+    elif [ "$c_library" = glibc ] && [ -z "$deb" ] && [ "$no_deb_kind" = debian ] &&
+        [ "$(dpkg-query -W -f='${Status}' "libc6:$debian_architecture" 2>/dev/null)" = "install ok installed" ]; then
+        # This machine's own build, on a Debian with libc6.
+        fail "the build makes no .deb ($no_deb_because), but this Debian has libc6:$debian_architecture"
     fi
     [ -z "$no_deb_because" ] || return 0
     for tool in dpkg-shlibdeps dpkg-gencontrol dpkg-deb; do

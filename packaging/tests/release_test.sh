@@ -5,8 +5,9 @@
 # (who leaves this Debian as it is): a clean release; then one beside
 # every variable that could change a file, an untracked header that would
 # change every binary, the user's own git settings and a file edited while
-# it runs, which makes the same SHA256SUMS; a second release in the same clone while the first
-# runs, refused and naming it; a failing package whose message is shown
+# it runs, which makes the same SHA256SUMS; a second release in the same
+# clone while the first runs, refused and naming it, and one told to wait,
+# which says so and is refused once its time is up; a failing package whose message is shown
 # whole and whose stage goes, on a disk that says it is full; and SIGTERM,
 # which ends it with 143 and leaves no folder.
 # usage: release_test.sh SOURCE_DIR VERSION
@@ -101,6 +102,12 @@ if kill -0 "$second" 2>/dev/null || wait "$second"; then
 fi
 grep -q "another packaging/release runs in this clone, process $holder (.*packaging/release" "$scratch/second.log" ||
     fail "the second release is refused without naming the first, process $holder: $(cat "$scratch/second.log")"
+# Told to wait, it waits, saying so, and is refused once its time is up.
+release "$scratch/waiting.log" GARBLE_RELEASE_WAIT=1 || true
+if ! grep -q "another packaging/release runs in this clone, process $holder .*: waiting for it to end, 1 s at most" \
+    "$scratch/waiting.log" || ! grep -q "process $holder .*: wait for it to end$" "$scratch/waiting.log"; then
+    fail "a release told to wait 1 s did not wait, saying so, and end: $(cat "$scratch/waiting.log")"
+fi
 rm "$gate"
 wait "$first" || fail "the clean release failed: $(cat "$scratch/clean.log")"
 [ "$(wc -l <"$sums")" = 3 ] || fail "the release is not of 3 files: $(cat "$sums")"
