@@ -65,7 +65,19 @@ allowed_skips() {
     # A musl build's suite says what musl's stdio does not do, and what a
     # static garble cannot take (tests/lib.sh).
     [ "$1" != musl ] || echo "* c-library"
+    local test
     [[ " $2 " != *" valgrind "* ]] || echo "memcheck debian"
+    # Without libc6, there is no .deb to lint.
+    [[ " $2 " != *" libc6 "* ]] || echo "lintian debian"
+    # Without coreutils, no stdbuf to set garble's buffering from outside.
+    if [[ " $2 " == *" coreutils "* ]]; then
+        for test in SystemCallFault.AFlushBeforeAnUnbufferedReadFails \
+            SystemCallFault.EachWriteFailsInTurnHoweverTheBufferingWasSet \
+            Terminal.OutputRefusedBehindAnUnbufferedPipeIsReported \
+            Terminal.AFailedFlushIntoALineBufferedPipeStopsTheRunAtOnce; do
+            echo "$test debian"
+        done
+    fi
     [[ " $3 " != *" valgrind "* ]] || echo "memcheck system"
     # An unpacked tarball has no commit to make a source tarball of.
     [ "$4" != unpacked ] || echo "source_tarball system"

@@ -72,6 +72,14 @@ sed 's/memcheck/same_bytes/' "$scratch/log" >"$scratch/same-bytes-log"
 sed 's/memcheck/same_bytes/' "$scratch/last" >"$scratch/same-bytes-last"
 refused refuse_skips p "$scratch/same-bytes-log" "$scratch/same-bytes-last" "${mips64el_musl[@]}" ||
     fail "a same_bytes skip was taken on mips64el-musl"
+# riscv64, whose Debian lacks libc6 and coreutils: lintian has no .deb,
+# and the tests of stdbuf no stdbuf; armel's lacks neither.
+riscv64=$(allowed glibc 'libc6 coreutils valgrind' '' checkout yes)
+for test in memcheck lintian SystemCallFault.AFlushBeforeAnUnbufferedReadFails; do
+    [[ " $riscv64 " == *" $test debian "* ]] || fail "riscv64's $test may not skip: $riscv64"
+done
+[[ " ${armel[*]} " != *" lintian "* && " ${armel[*]} " != *" SystemCallFault."* ]] ||
+    fail "armel's lintian or stdbuf tests may skip: ${armel[*]}"
 [ "$(allowed glibc '' '' unpacked yes)" = "source_tarball system" ] ||
     fail "the unpacked suite may skip: $(allowed glibc '' '' unpacked yes)"
 [ "$(allowed glibc '' '' checkout yes)" = "" ] || fail "a glibc build of no lack may skip: $(allowed glibc '' '' checkout yes)"
