@@ -112,8 +112,9 @@ endif()
 # another user's build of the same target (the package test's) takes the
 # libc++ that root's zig built only where it can read them, and root's
 # builds may be in a home closed to other users. So root makes the folder
-# where every user can read it, named by what it holds, and each build
-# takes it from there; any other user makes it in the build's folder.
+# where every user can read it (GARBLE_MUSL_PATHS_FOLDER), named by what it
+# holds, and each build takes it from there; any other user makes it in
+# the build's folder.
 if(NOT GARBLE_MUSL_PATHS)
     find_program(host_gcc NAMES ${host_gcc_names} REQUIRED)
     set(crt_files "")
@@ -129,11 +130,14 @@ if(NOT GARBLE_MUSL_PATHS)
         endif()
     endforeach()
     execute_process(COMMAND id -u OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(GARBLE_MUSL_PATHS_FOLDER /var/cache/garble/musl-paths CACHE PATH
+        "Where root's musl builds keep the folders of their musl's paths, which every user reads")
     if(user STREQUAL 0)
-        set(readable_by_all /var/cache/garble /var/cache/garble/musl-paths)
+        get_filename_component(parent ${GARBLE_MUSL_PATHS_FOLDER} DIRECTORY)
+        set(readable_by_all ${parent} ${GARBLE_MUSL_PATHS_FOLDER})
         string(SHA256 held "${musl_headers};${musl_libraries};${kernel_headers};${crt_files}")
         string(SUBSTRING ${held} 0 16 held)
-        set(GARBLE_MUSL_PATHS /var/cache/garble/musl-paths/${GARBLE_ZIG_TARGET}-${held})
+        set(GARBLE_MUSL_PATHS ${GARBLE_MUSL_PATHS_FOLDER}/${GARBLE_ZIG_TARGET}-${held})
     else()
         set(GARBLE_MUSL_PATHS ${CMAKE_BINARY_DIR}/debian-musl)
     endif()
