@@ -102,6 +102,8 @@ if kill -0 "$second" 2>/dev/null || wait "$second"; then
 fi
 grep -q "another packaging/release runs in this clone, process $holder (.*packaging/release" "$scratch/second.log" ||
     fail "the second release is refused without naming the first, process $holder: $(cat "$scratch/second.log")"
+! grep -q "stopped:" "$scratch/second.log" ||
+    fail "the second release's refusal says that something else failed: $(cat "$scratch/second.log")"
 # Told to wait, it waits, saying so, and is refused once its time is up.
 release "$scratch/waiting.log" GARBLE_RELEASE_WAIT=1 || true
 if ! grep -q "another packaging/release runs in this clone, process $holder .*: waiting for it to end, 1 s at most" \
