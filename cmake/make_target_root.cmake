@@ -91,6 +91,18 @@ else()
     run(dpkg-deb -e ${libc6} ${made}/DEBIAN)
     file(REMOVE_RECURSE ${downloads})
 endif()
+# qemu-user takes the libraries of every program of its machine from one
+# folder, /etc/qemu-binfmt/QEMU_MACHINE. Where machines share a qemu (the
+# two 32-bit ARM machines, both qemu-arm), that folder holds the roots of
+# them all, as links: their loaders and library folders are named apart.
+# It is made by one maker at a time, who copies the other machines' roots:
+# each root is replaced under the same lock, so that no maker copies a
+# root that another is replacing.
+if(GARBLE_TARGET_QEMU)
+    set(folder /etc/qemu-binfmt/${GARBLE_TARGET_QEMU})
+    file(MAKE_DIRECTORY /etc/qemu-binfmt)
+    file(LOCK ${folder}.lock)
+endif()
 file(REMOVE_RECURSE ${root}.old)
 if(EXISTS ${root} OR IS_SYMLINK ${root})
     file(RENAME ${root} ${root}.old)
@@ -98,11 +110,6 @@ endif()
 file(RENAME ${made} ${root})
 file(REMOVE_RECURSE ${root}.old)
 
-# qemu-user takes the libraries of every program of its machine from one
-# folder, /etc/qemu-binfmt/QEMU_MACHINE. Where machines share a qemu (the
-# two 32-bit ARM machines, both qemu-arm), that folder holds the roots of
-# them all, as links: their loaders and library folders are named apart.
-# Made by one maker at a time.
 function(qemu_sharers qemu out)
     set(sharers "")
     file(GLOB rows ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/machine/*.cmake)
@@ -121,9 +128,6 @@ if(GARBLE_TARGET_QEMU)
         message(FATAL_ERROR "No qemu-${GARBLE_TARGET_QEMU}-static here, which the row of ${architecture} "
             "names (cmake/machine/${architecture}.cmake): apt-get install qemu-user-static, or mend the row")
     endif()
-    set(folder /etc/qemu-binfmt/${GARBLE_TARGET_QEMU})
-    file(MAKE_DIRECTORY /etc/qemu-binfmt)
-    file(LOCK ${folder}.lock)
     qemu_sharers(${GARBLE_TARGET_QEMU} sharers)
     list(LENGTH sharers count)
     file(REMOVE_RECURSE ${folder}.new)
