@@ -26,13 +26,15 @@ configure() {
         -DGARBLE_MUSL_PATHS_FOLDER="$scratch/shared" >"$scratch/$name.log" 2>&1
 }
 # The first stops at its first link, made while it makes the folder (strace
-# says so in its log), and goes on once the second has ended.
+# says so in its log), and goes on once the second has ended. SIGSTOP, as
+# the stop signals that a terminal sends are dropped in a process group
+# that no shell of its session watches, as under setsid.
 configure first strace -f -qq -o "$scratch/strace.log" -e trace=symlink,symlinkat \
-    -e inject=symlink,symlinkat:signal=SIGTSTP:when=1 &
+    -e inject=symlink,symlinkat:signal=SIGSTOP:when=1 &
 first=$!
 # Not left stopped, however the test ends.
 trap 'pkill -KILL -f -- "-B $scratch/first" || true; wait; rm -rf "$scratch"' EXIT
-until grep -qs -- '--- stopped by SIGTSTP ---' "$scratch/strace.log"; do
+until grep -qs -- '--- stopped by SIGSTOP ---' "$scratch/strace.log"; do
     kill -0 "$first" 2>/dev/null || fail "the first build ended before it made the folder: $(cat "$scratch/first.log")"
     sleep 0.05
 done

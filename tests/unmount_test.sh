@@ -30,7 +30,8 @@ run() {
     (cd "$scratch/tree" && TMPDIR=$scratch GARBLE_UNMOUNT_WAIT=$2 \
         PATH="$source_dir/.ci/bin:$PATH" \
         reprotest --variations=-all,+fileordering \
-        "echo made >out && setsid sh -c 'exec 3<out; exec sleep $1' </dev/null >/dev/null 2>&1 &
+        "echo made >out
+         setsid sh -c 'exec 3<out; exec sleep $1' </dev/null >/dev/null 2>&1 &
          echo \$! >>$scratch/holders" out) >"$scratch/said" 2>&1
 }
 # No disorderfs left mounted under the scratch folder, nor running once
