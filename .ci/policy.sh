@@ -50,9 +50,9 @@
 #   reprotest_packages_of PACKAGES
 #                                the files of a build's packages, its
 #                                GARBLE_PACKAGES (a CMake list), that
-#                                reprotest compares: all of them, for every
-#                                build, FreeBSD's and those without a .deb
-#                                too
+#                                reprotest compares, on one line as it takes
+#                                them: all of them, for every build,
+#                                FreeBSD's and those without a .deb too
 #   release_files_agree FILES SUMS
 #                                refuses a release whose files (SUMS) are
 #                                not FILES, those that its builds make
@@ -162,8 +162,9 @@ jobs_ran() {
 }
 
 reprotest_packages_of() {
-    local file
-    for file in ${1//;/ }; do printf 'build/package/%s\n' "$file"; done
+    local file files=()
+    for file in ${1//;/ }; do files+=("build/package/$file"); done
+    echo "${files[*]}"
 }
 
 release_files_agree() {

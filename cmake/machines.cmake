@@ -43,7 +43,8 @@
 #                              garble_build_<NAME>_toolchain (relative to
 #                              the source root, or empty), _kind (glibc or
 #                              musl for another machine's, release for one
-#                              that says so itself) and _machine (or empty)
+#                              that says so itself), _machine (or empty)
+#                              and, for a row's, _parent (its hidden preset)
 #   garble_read_toolchain(FILE MACHINE)
 #                              reads what a toolchain file sets for a
 #                              machine (empty for none) into
@@ -120,6 +121,7 @@ function(garble_read_machines)
             set(garble_build_${row}${suffix}_toolchain "${toolchain}" PARENT_SCOPE)
             set(garble_build_${row}${suffix}_kind ${kind} PARENT_SCOPE)
             set(garble_build_${row}${suffix}_machine ${row} PARENT_SCOPE)
+            set(garble_build_${row}${suffix}_parent ${parent} PARENT_SCOPE)
         endforeach()
     endforeach()
     set(garble_builds ${builds} PARENT_SCOPE)

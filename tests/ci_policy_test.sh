@@ -126,7 +126,7 @@ if [ "$(job_needs musl)" != "build_workflow musl" ] || [ -n "$(job_needs "")" ];
     fail "a cross build needs: $(job_needs musl); a native one: $(job_needs '')"
 fi
 
-[ "$(reprotest_packages_of 'garble-1-Linux-riscv64.tar.gz;garble-1.tar.gz' | paste -sd ' ' -)" = \
+[ "$(reprotest_packages_of 'garble-1-Linux-riscv64.tar.gz;garble-1.tar.gz')" = \
     "build/package/garble-1-Linux-riscv64.tar.gz build/package/garble-1.tar.gz" ] ||
     fail "reprotest does not compare every package of a build without a .deb"
 
