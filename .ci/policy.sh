@@ -27,25 +27,31 @@
 #                                every Linux build makes its tarballs
 #   require_musl_rand PRESET LOG refuses a run in which the test of musl's
 #                                own rand() did not run and pass
-#   require_deb PRESET C_LIBRARY LACKS DEB FOLDER
+#   require_deb PRESET C_LIBRARY LACKS DEB FOLDER ARCHITECTURE
 #                                refuses a Linux glibc build of a machine
 #                                that Debian has libc6 for (LACKS names no
 #                                libc6) that names no .deb (DEB), or whose
-#                                package test made none in FOLDER
+#                                package test made none in FOLDER that is
+#                                a .deb of that machine (ARCHITECTURE, as
+#                                dpkg names it)
 #   job_needs PRESET             the jobs that must have ended, and passed,
 #                                before a job that takes what PRESET's
 #                                workflow makes starts, a line each: a
 #                                cross build's suite compares its garble
-#                                with its reference's; the unpacked suite
-#                                unpacks its build's source tarball
+#                                with its reference's
+#   needs_of JOB                 the jobs that JOB needs, a line each, from
+#                                the list (build_reference, of
+#                                packaging/machines.sh): a build's, its
+#                                reference's; the unpacked suite, the
+#                                README's build's (readme_build), whose
+#                                source tarball it unpacks
 #   jobs_ran EVENTS JOB...       refuses a run of the jobs, EVENTS, in which
 #                                a JOB did not start once and end with
 #                                status 0 (a failure fails the run, however
 #                                the queue went on), or one started before
-#                                a job that it needs had passed; EVENTS has
-#                                a line each, its
-#                                fields parted by tabs, "start", the job and
-#                                what it needs (comma-separated), or "end",
+#                                a job that it needs (needs_of) had passed;
+#                                EVENTS has a line each, its fields parted
+#                                by tabs, "start" and the job, or "end",
 #                                the job and its status
 #   reprotest_packages_of PACKAGES
 #                                the files of a build's packages, its
@@ -60,10 +66,13 @@
 #                                README's table is checked against
 #                                (tests/readme_table_test.cmake)
 #   releases_agree SUMS SUMS     refuses two releases whose SHA256SUMS differ
+#   reprotest_path SOURCE_DIR    the PATH that reprotest runs with, on
+#                                which .ci/bin's fusermount comes first
 
 allowed_skips() {
     # A musl build's suite says what musl's stdio does not do, and what a
-    # static garble cannot take (tests/lib.sh).
+    # static garble cannot take (tests/lib.sh); same_bytes, which compares
+    # with a garble of its C library, skips nowhere (refuse_skips).
     [ "$1" != musl ] || echo "* c-library"
     local test
     [[ " $2 " != *" valgrind "* ]] || echo "memcheck debian"
@@ -95,7 +104,7 @@ refuse_skips() {
             on && $0 ~ "^\"" && $0 ~ " end time: " { exit } on' "$last_test_log")
         kind=$(grep -o 'skipped \[[a-z-]*\]' <<<"$said" | sed 's/.*\[\(.*\)\]/\1/' | sort -u || true)
         ok=
-        if [ -n "$kind" ] && [ "$(wc -l <<<"$kind")" -eq 1 ]; then
+        if [ "$test" != same_bytes ] && [ -n "$kind" ] && [ "$(wc -l <<<"$kind")" -eq 1 ]; then
             for allowed; do
                 # shellcheck disable=SC2053 # the allowed test's name may be a pattern
                 if [[ $test == ${allowed% *} && $kind == "${allowed##* }" ]]; then ok=1; fi
@@ -117,20 +126,23 @@ refuse_package_skips() {
 }
 
 require_musl_rand() {
-    grep -Eq 'CLibrary\.TheMuslBuildDrawsMuslsOwnSequence \.+ +Passed' "$2" || {
+    grep -Eq '^ *[0-9]+/[0-9]+ Test +#[0-9]+: CLibrary\.TheMuslBuildDrawsMuslsOwnSequence \.+ +Passed +[0-9.]+ sec$' "$2" || {
         echo "CI: $1: the test of musl's own rand() did not run and pass" >&2
         return 1
     }
 }
 
 require_deb() {
-    local preset=$1 c_library=$2 lacks=$3 deb=$4 folder=$5
+    local preset=$1 c_library=$2 lacks=$3 deb=$4 folder=$5 architecture=$6 made
     [ "$c_library" = glibc ] && [[ " $lacks " != *" libc6 "* ]] || return 0
     if [ -z "$deb" ]; then
         echo "CI: $preset: the build names no .deb, though Debian has libc6 for its machine" >&2
         return 1
-    elif [ ! -f "$folder/$deb" ]; then
+    elif [ -L "$folder/$deb" ] || [ ! -f "$folder/$deb" ]; then
         echo "CI: $preset: the build names a .deb, $deb, which the package test did not make" >&2
+        return 1
+    elif ! made=$(dpkg-deb -f "$folder/$deb" Architecture 2>&1) || [ "$made" != "$architecture" ]; then
+        echo "CI: $preset: $deb, which the package test made, is no .deb of $architecture: $made" >&2
         return 1
     fi
 }
@@ -139,16 +151,25 @@ job_needs() {
     [ -z "$1" ] || echo "build_workflow $1"
 }
 
+# shellcheck disable=SC2154 # the list's (packaging/machines.sh), and .ci/run's
+needs_of() {
+    case $1 in
+    "build_workflow "*) job_needs "${build_reference[${1#build_workflow }]}" ;;
+    unpacked_suite) job_needs "$readme_build" ;;
+    esac
+}
+
 jobs_ran() {
-    local events=$1
+    local events=$1 job need
     shift
-    awk -F '\t' 'NR == FNR { queued[$0] = 1; next }
+    awk -F '\t' 'FILENAME == ARGV[1] { queued[$0] = 1; next }
+        FILENAME == ARGV[2] { needs[$1] = needs[$1] "\t" $2; next }
         $1 == "start" {
             started[$2]++
-            count = split($3, needs, ",")
+            count = split(substr(needs[$2], 2), need, "\t")
             for (i = 1; i <= count; i++)
-                if (!(needs[i] in passed)) {
-                    print "CI: " $2 " started before " needs[i] ", which it needs, had passed"; bad = 1; exit
+                if (!(need[i] in passed)) {
+                    print "CI: " $2 " started before " need[i] ", which it needs, had passed"; bad = 1; exit
                 }
         }
         $1 == "end" && $3 == 0 { passed[$2] = 1 }
@@ -158,7 +179,9 @@ jobs_ran() {
                 if (started[job] != 1) { print "CI: " job " was queued, and started " started[job] + 0 " times"; exit 1 }
                 if (!(job in passed)) { print "CI: " job " did not end and pass"; exit 1 }
             }
-        }' <(printf '%s\n' "$@") "$events" >&2
+        }' <(printf '%s\n' "$@") <(for job; do
+        needs_of "$job" | while read -r need; do printf '%s\t%s\n' "$job" "$need"; done
+    done) "$events" >&2
 }
 
 reprotest_packages_of() {
@@ -181,3 +204,5 @@ releases_agree() {
         return 1
     fi
 }
+
+reprotest_path() { echo "$1/.ci/bin:$PATH"; }

@@ -51,13 +51,19 @@
 #                                the suites is run as (QEMU_CPU); or, where
 #                                there is none,
 #   GARBLE_QEMU_CPU_NONE         why not
-if(NOT GARBLE_MACHINE OR NOT EXISTS ${CMAKE_CURRENT_LIST_DIR}/machine/${GARBLE_MACHINE}.cmake)
+set(garble_row_file ${CMAKE_CURRENT_LIST_DIR}/machine/${GARBLE_MACHINE}.cmake)
+if(GARBLE_MACHINE AND IS_SYMLINK ${garble_row_file} AND NOT EXISTS ${garble_row_file})
+    file(READ_SYMLINK ${garble_row_file} target)
+    message(FATAL_ERROR "cmake/machine/${GARBLE_MACHINE}.cmake cannot be read: it is a symbolic link "
+        "to \"${target}\", which leads to no file.")
+endif()
+if(NOT GARBLE_MACHINE OR NOT EXISTS ${garble_row_file})
     file(GLOB rows RELATIVE ${CMAKE_CURRENT_LIST_DIR}/machine ${CMAKE_CURRENT_LIST_DIR}/machine/*.cmake)
     list(TRANSFORM rows REPLACE "[.]cmake$" "")
     message(FATAL_ERROR "A build for another machine names it: -DGARBLE_MACHINE=NAME, "
         "NAME one of ${rows} (cmake/machine/NAME.cmake), not \"${GARBLE_MACHINE}\".")
 endif()
-include(${CMAKE_CURRENT_LIST_DIR}/machine/${GARBLE_MACHINE}.cmake)
+include(${garble_row_file})
 if(NOT GARBLE_DEBIAN_ARCHITECTURE STREQUAL GARBLE_MACHINE)
     message(FATAL_ERROR "cmake/machine/${GARBLE_MACHINE}.cmake names the machine "
         "\"${GARBLE_DEBIAN_ARCHITECTURE}\": a row is named as Debian names its machine.")

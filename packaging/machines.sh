@@ -58,8 +58,9 @@ install_missing() {
 }
 
 # The list, whole, or a stop saying why; then its lines, each fact by its
-# name (cmake/machines.cmake): a name that is not known here, or a line
-# without one of them, is refused.
+# name (cmake/machines.cmake): a name that is not known here, a line
+# without one of them or with one twice, and a line after the end, are
+# refused.
 read_machines() {
     local list
     list=$(mktemp)
@@ -76,7 +77,7 @@ read_machines() {
 machine_facts=(preset c_library machine toolchain triplet runs root musl_root lacks cannot_run reference)
 # shellcheck disable=SC2034 # the arrays are for the scripts that source this file
 read_machine_list() {
-    local line words word name fact
+    local line words word name fact ended=
     local -A facts
     builds=()
     other_machines=()
@@ -84,13 +85,24 @@ read_machine_list() {
         machine_triplet=() machine_runs=() machine_root=() machine_musl_root=() machine_lacks=() \
         machine_cannot_run=()
     while read -r line; do
-        [ "$line" != end ] || break
+        if [ -n "$ended" ]; then
+            echo "$0: the list of builds goes on after its end: $line" >&2
+            exit 1
+        fi
+        if [ "$line" = end ]; then
+            ended=1
+            continue
+        fi
         facts=()
         read -ra words <<<"$line"
         for word in "${words[@]}"; do
             name=${word%%=*}
             if [[ $word != *=* || " ${machine_facts[*]} " != *" $name "* ]]; then
                 echo "$0: the list of builds says \"$word\", which is no fact known here (${machine_facts[*]}): $line" >&2
+                exit 1
+            fi
+            if [ -n "${facts[$name]+set}" ]; then
+                echo "$0: the list of builds says $name twice: $line" >&2
                 exit 1
             fi
             facts[$name]=${word#*=}

@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # CI's policy (.ci/policy.sh), fed known runs: it refuses a skip that the
 # test may not have on that build (same_bytes's on mips64el-musl among
-# them), a skip whose kind nothing says, a skipped package test, a musl run
-# without its rand() test passed, a glibc build without its .deb where
-# Debian has libc6, a run of the queue that started no job, went on after
-# a failure or started a job before what it needs, a release whose files
+# them, and same_bytes's anywhere), a skip whose kind nothing says, a
+# skipped package test, a musl run without its rand() test passed (by its
+# name whole), a glibc build without its .deb of its machine where Debian
+# has libc6, a run of the queue that started no job, went on after a
+# failure or started a job before what the list says it needs, a release whose files
 # are not those of its builds, and two releases that differ; and takes the good
 # runs beside each. A shell test's skip (tests/lib.sh) exits with 77, which
 # CTest and the policy take for a skip, and a skip of an unknown kind is a
@@ -17,6 +18,7 @@ test_name="CI policy"
 . "$(dirname "$0")/lib.sh"
 # shellcheck source=.ci/policy.sh
 . "$1/.ci/policy.sh"
+has dpkg-deb || skip tool "no dpkg-deb (apt-get install dpkg)"
 make_scratch
 
 status=0
@@ -72,6 +74,10 @@ sed 's/memcheck/same_bytes/' "$scratch/log" >"$scratch/same-bytes-log"
 sed 's/memcheck/same_bytes/' "$scratch/last" >"$scratch/same-bytes-last"
 refused refuse_skips p "$scratch/same-bytes-log" "$scratch/same-bytes-last" "${mips64el_musl[@]}" ||
     fail "a same_bytes skip was taken on mips64el-musl"
+# Nor anywhere else, of any kind.
+sed 's/\[system\]/[c-library]/' "$scratch/same-bytes-last" >"$scratch/same-bytes-c-library"
+refused refuse_skips p "$scratch/same-bytes-log" "$scratch/same-bytes-c-library" "${musl[@]}" ||
+    fail "a same_bytes skip as [c-library] was taken on a musl build"
 # riscv64, whose Debian lacks libc6 and coreutils: lintian has no .deb,
 # and the tests of stdbuf no stdbuf; armel's lacks neither.
 riscv64=$(allowed glibc 'libc6 coreutils valgrind' '' checkout yes)
@@ -89,38 +95,64 @@ done
 require_musl_rand p "$scratch/log" || fail "a run with musl's rand() test passed was refused"
 grep -v TheMuslBuild "$scratch/log" >"$scratch/no-rand"
 refused require_musl_rand p "$scratch/no-rand" || fail "a run without musl's rand() test was taken"
+# Its name, whole, as CTest's line of that test gives it, not in another's.
+for line in '2/2 Test #2: NotCLibrary.TheMuslBuildDrawsMuslsOwnSequence .....   Passed    0.10 sec' \
+    '2/2 Test #2: CLibrary.TheMuslBuildDrawsMuslsOwnSequenceBadly .....   Passed    0.10 sec' \
+    'said: 2/2 Test #2: CLibrary.TheMuslBuildDrawsMuslsOwnSequence .....   Passed    0.10 sec'; do
+    { cat "$scratch/no-rand"; echo "$line"; } >"$scratch/other-rand"
+    refused require_musl_rand p "$scratch/other-rand" || fail "a run without musl's rand() test was taken: $line"
+done
 sed 's/ - memcheck (Skipped)/ - package_as_user (Skipped)/' "$scratch/log" >"$scratch/package-skipped"
 refuse_package_skips p "$scratch/log" || fail "a run whose package tests ran was refused"
 refused refuse_package_skips p "$scratch/package-skipped" || fail "a run whose package test skipped was taken"
 
-# A .deb where Debian has libc6 for the machine, made by the package test.
-mkdir "$scratch/made"
-touch "$scratch/made/garble_1_arm64.deb"
-require_deb p glibc '' garble_1_arm64.deb "$scratch/made" || fail "a .deb made was refused"
-refused require_deb p glibc '' garble_1_armhf.deb "$scratch/made" || fail "a .deb that was not made was taken"
-refused require_deb p glibc valgrind '' "$scratch/made" || fail "a glibc build whose Debian has libc6 made no .deb, and was taken"
-require_deb p glibc 'libc6 valgrind' '' "$scratch/made" || fail "riscv64's build, without libc6, was refused"
-require_deb p musl '' '' "$scratch/made" || fail "a musl build was refused for having no .deb"
+# A .deb where Debian has libc6 for the machine, made by the package test,
+# and of that machine.
+mkdir -p "$scratch/made" "$scratch/deb/DEBIAN"
+printf '%s\n' 'Package: garble' 'Version: 1' 'Architecture: arm64' 'Maintainer: test <test@example.invalid>' \
+    'Description: a test' >"$scratch/deb/DEBIAN/control"
+dpkg-deb --root-owner-group --build "$scratch/deb" "$scratch/made/garble_1_arm64.deb" >/dev/null
+require_deb p glibc '' garble_1_arm64.deb "$scratch/made" arm64 || fail "a .deb made was refused"
+refused require_deb p glibc '' garble_1_arm64.deb "$scratch/made" armhf || fail "a .deb of another machine was taken"
+refused require_deb p glibc '' garble_1_armhf.deb "$scratch/made" armhf || fail "a .deb that was not made was taken"
+: >"$scratch/made/garble_1_armhf.deb"
+refused require_deb p glibc '' garble_1_armhf.deb "$scratch/made" armhf || fail "an empty .deb was taken"
+ln -s /etc/passwd "$scratch/made/garble_1_i386.deb"
+refused require_deb p glibc '' garble_1_i386.deb "$scratch/made" i386 || fail "a .deb that is a link to another file was taken"
+refused require_deb p glibc valgrind '' "$scratch/made" arm64 || fail "a glibc build whose Debian has libc6 made no .deb, and was taken"
+require_deb p glibc 'libc6 valgrind' '' "$scratch/made" riscv64 || fail "riscv64's build, without libc6, was refused"
+require_deb p musl '' '' "$scratch/made" arm64 || fail "a musl build was refused for having no .deb"
 
-# The run of the queue: each job once, after what it needs, to its end,
-# and passed.
+# The run of the queue: each job once, after what it needs (from the
+# list, whatever the run recorded), to its end, and passed.
+# shellcheck disable=SC2034 # read by the policy's needs_of
+declare -A build_reference=([musl]='' [freebsd]='' [release]='' [arm64-musl]=musl [arm64]=release)
+# shellcheck disable=SC2034 # read by the policy's needs_of
+readme_build=release
 tab=$(printf '\t')
 events() { printf '%s\n' "$@" | tr '|' "$tab" >"$scratch/events"; }
-events "start|build_workflow musl|" "start|build_workflow freebsd|" "end|build_workflow musl|0" \
-    "start|build_workflow arm64-musl|build_workflow musl" "end|build_workflow freebsd|0" "end|build_workflow arm64-musl|0"
+events "start|build_workflow musl" "start|build_workflow freebsd" "end|build_workflow musl|0" \
+    "start|build_workflow arm64-musl" "end|build_workflow freebsd|0" "end|build_workflow arm64-musl|0"
 queued=("build_workflow musl" "build_workflow freebsd" "build_workflow arm64-musl")
 jobs_ran "$scratch/events" "${queued[@]}" || fail "a good run of the queue was refused"
 : >"$scratch/events"
 refused jobs_ran "$scratch/events" "${queued[@]}" || fail "a queue that started no job was taken"
-events "start|build_workflow musl|" "end|build_workflow musl|2" "start|build_workflow freebsd|" "end|build_workflow freebsd|0"
+events "start|build_workflow musl" "end|build_workflow musl|2" "start|build_workflow freebsd" "end|build_workflow freebsd|0"
 refused jobs_ran "$scratch/events" "build_workflow musl" "build_workflow freebsd" || fail "a queue that went on after a failure was taken"
-events "start|build_workflow musl|"
+events "start|build_workflow musl"
 refused jobs_ran "$scratch/events" "build_workflow musl" || fail "a job that started and never ended was taken"
-events "start|build_workflow musl|" "start|build_workflow arm64-musl|build_workflow musl" "end|build_workflow musl|0" \
+events "start|build_workflow musl" "start|build_workflow arm64-musl" "end|build_workflow musl|0" \
     "end|build_workflow arm64-musl|0"
 refused jobs_ran "$scratch/events" "build_workflow musl" "build_workflow arm64-musl" ||
     fail "a job started before the one it needs had passed was taken"
-events "start|build_workflow musl|" "end|build_workflow musl|0" "start|build_workflow musl|" "end|build_workflow musl|0"
+# A run that recorded no needs for a job is judged by the list's.
+events "start|build_workflow arm64|" "end|build_workflow arm64|0" "start|build_workflow release|" "end|build_workflow release|0"
+refused jobs_ran "$scratch/events" "build_workflow release" "build_workflow arm64" ||
+    fail "arm64, started before release, which it needs, had passed, was taken"
+events "start|build_workflow release" "start|unpacked_suite" "end|build_workflow release|0" "end|unpacked_suite|0"
+refused jobs_ran "$scratch/events" "build_workflow release" unpacked_suite ||
+    fail "the unpacked suite, started before the README's build had passed, was taken"
+events "start|build_workflow musl" "end|build_workflow musl|0" "start|build_workflow musl" "end|build_workflow musl|0"
 refused jobs_ran "$scratch/events" "build_workflow musl" || fail "a job that ran twice was taken"
 if [ "$(job_needs musl)" != "build_workflow musl" ] || [ -n "$(job_needs "")" ]; then
     fail "a cross build needs: $(job_needs musl); a native one: $(job_needs '')"

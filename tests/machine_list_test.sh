@@ -1,8 +1,9 @@
 #!/bin/bash
 # SPDX-License-Identifier: BSD-2-Clause
 # The list of the release's builds (cmake/machines.cmake) as the scripts
-# read it (packaging/machines.sh): each fact by its name, a name that no
-# reader knows refused, and a line without a fact refused. The list and
+# read it (packaging/machines.sh): each fact by its name; a name that no
+# reader knows, a line without a fact or with one twice, a line after the
+# end, and a row that cannot be read, refused. The list and
 # the presets test take a machine whose musl is not installed here, whose
 # row they read for its facts alone: only its build needs its musl.
 # usage: machine_list_test.sh SOURCE_DIR
@@ -29,6 +30,10 @@ refused read_machine_list <<<"$line kernel=6.1" || fail "a fact that no reader k
 grep -q '"kernel=6.1", which is no fact known here' "$scratch/said" || fail "it was not named: $(cat "$scratch/said")"
 refused read_machine_list <<<"${line/ lacks=valgrind/}" || fail "a line without its lacks was taken"
 grep -q 'says no lacks' "$scratch/said" || fail "the fact missing was not named: $(cat "$scratch/said")"
+refused read_machine_list <<<"$line lacks=" || fail "a line with its lacks twice was taken"
+grep -q 'says lacks twice' "$scratch/said" || fail "the fact given twice was not named: $(cat "$scratch/said")"
+refused read_machine_list < <(printf '%s\n' "$line" end "$line" end) || fail "a list that goes on after its end was taken"
+grep -q 'goes on after its end' "$scratch/said" || fail "the second end was not named: $(cat "$scratch/said")"
 
 # arm64's musl, as its row names it, not here.
 mkdir "$scratch/source"
@@ -38,6 +43,13 @@ sed -i 's/^set(GARBLE_MUSL_TRIPLET .*/set(GARBLE_MUSL_TRIPLET no-such-musl)/' "$
     fail "the list was refused where arm64's musl is missing: $(cat "$scratch/no-musl-list")"
 cmp -s "$scratch/list" "$scratch/no-musl-list" ||
     fail "the list differs where arm64's musl is missing: $(diff "$scratch/list" "$scratch/no-musl-list")"
+# A row that is a symbolic link to itself is named as a row that cannot be
+# read.
+ln -s zz.cmake "$scratch/source/cmake/machine/zz.cmake"
+(cd "$scratch/source" && cmake -P cmake/machines.cmake) >"$scratch/said" 2>&1 && fail "a row that cannot be read was taken"
+grep -q 'cmake/machine/zz.cmake cannot be read' "$scratch/said" ||
+    fail "the row that cannot be read was not named: $(cat "$scratch/said")"
+rm "$scratch/source/cmake/machine/zz.cmake"
 mkdir "$scratch/work"
 cmake -DSOURCE_DIR="$scratch/source" -DWORK="$scratch/work" -P tests/presets_test.cmake >"$scratch/said" 2>&1 ||
     fail "the presets test failed where arm64's musl is missing: $(cat "$scratch/said")"
