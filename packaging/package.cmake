@@ -135,13 +135,15 @@ elseif(KIND STREQUAL "deb")
     file(STRINGS ${stage}/debian/substvars depends REGEX "^shlibs:Depends=")
     string(REPLACE "shlibs:Depends=" "" depends "${depends}")
     if(failed OR NOT newest_needed OR NOT depends STREQUAL "libc6 (>= ${newest_needed})")
-        set(symbols "this system's libc6 symbols file")
+        # The symbols file is dpkg's record of the installed libc6, which
+        # its reinstall writes again; a target's root, prepare makes anew.
+        set(wrong "this system's /var/lib/dpkg/info/libc6:${DEBIAN_ARCHITECTURE}.symbols is wrong: "
+            "reinstall it, as root: apt-get install --reinstall libc6:${DEBIAN_ARCHITECTURE}")
         if(TARGET_ROOT)
-            set(symbols "${TARGET_ROOT}/DEBIAN/symbols")
+            set(wrong "${TARGET_ROOT}/DEBIAN/symbols is wrong: make it anew (packaging/prepare, as root)")
         endif()
         message(FATAL_ERROR "dpkg-shlibdeps gives the .deb \"Depends: ${depends}\", but garble needs "
-            "glibc ${newest_needed} (its newest GLIBC_ version) and no other library: "
-            "${symbols} is wrong; make it anew (packaging/prepare, as root).")
+            "glibc ${newest_needed} (its newest GLIBC_ version) and no other library: ${wrong}.")
     endif()
     # Installed-Size as dpkg-gencontrol counts the tree; md5sums after, as
     # debhelper makes it.
