@@ -169,19 +169,20 @@ grep -q 'GARBLE_RELEASE_WAIT is "99999999999999999999", not a number of seconds 
     fail "a wait out of range was not refused as such: $(cat "$scratch/too-long.log")"
 # SIGINT and SIGHUP, to a release that waits, end it with their status.
 for signal in INT:130 HUP:129; do
+    log=$scratch/signalled-${signal%:*}.log
     set -m
-    start_release "$scratch/signalled.log" GARBLE_RELEASE_WAIT=600
+    start_release "$log" GARBLE_RELEASE_WAIT=600
     signalled=$!
-    watched=$scratch/signalled.log
+    watched=$log
     set +m
-    wait_for "$signalled" grep -qs 'waiting for it to end, 600 s at most' "$scratch/signalled.log"
+    wait_for "$signalled" grep -qs 'waiting for it to end, 600 s at most' "$log"
     kill "-${signal%:*}" -- "-$signalled"
     status=0
     wait "$signalled" || status=$?
     [ "$status" = "${signal#*:}" ] ||
-        fail "SIG${signal%:*} ended a waiting release with status $status, not ${signal#*:}: $(cat "$scratch/signalled.log")"
-    grep -q "stopped by SIG${signal%:*}; no release made" "$scratch/signalled.log" ||
-        fail "the release stopped by SIG${signal%:*} does not say so: $(cat "$scratch/signalled.log")"
+        fail "SIG${signal%:*} ended a waiting release with status $status, not ${signal#*:}: $(cat "$log")"
+    grep -q "stopped by SIG${signal%:*}; no release made" "$log" ||
+        fail "the release stopped by SIG${signal%:*} does not say so: $(cat "$log")"
 done
 rm "$gate"
 wait "$first" || fail "the clean release failed: $(cat "$scratch/clean.log")"
@@ -277,10 +278,18 @@ if [ -e "$clone/build/garble-$version" ] || [ -e "$clone/build/garble-$version.p
 fi
 
 # SIGKILL leaves what it left; the next release removes it, saying so.
+# ninja runs each command in a process group of its own, which outlives
+# it, holding the clone's lock, until the gate lets it end.
 start_at_the_gate "$scratch/killed.log"
 kill -KILL -- "-$started"
 wait "$started" || true
 rm "$gate"
+tries=0
+until flock -n "$clone/build/release.lock" true; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 6000 ] || fail "the commands of the killed release held its lock for 10 minutes"
+    sleep 0.1
+done
 [ -e "$clone/build/garble-$version.partial" ] || fail "the killed release left no .partial folder, which the next should see"
 
 # A package that cannot be made: its whole message is shown, with the
