@@ -20,7 +20,8 @@
 # apart from a process of another mount namespace that holds a file of the
 # same path), and runs the commit's packaging/prepare, which reads the
 # commit's rows and gets the settings that reach the package servers
-# alone.
+# alone; and, in a mount namespace whose /etc has git settings and
+# attributes, a release as that user makes the same SHA256SUMS.
 # usage: release_test.sh SOURCE_DIR VERSION
 set -euo pipefail
 test_name="release"
@@ -357,5 +358,25 @@ if [ "$(id -u)" = 0 ]; then
         fail "prepare was given what could change a file: $(cat "$scratch/prepared")"
     grep -q '^preset=release ' "$scratch/prepared" || fail "prepare read no list: $(cat "$scratch/prepared")"
     ! grep -q zz64 "$scratch/prepared" || fail "prepare read the tree's untracked row: $(cat "$scratch/prepared")"
+    # The system's git settings and attributes, in a mount namespace whose
+    # /etc has them: git is seen to take them there, and the release not.
+    cp -a /etc "$scratch/etc"
+    echo '* text eol=crlf' >"$scratch/etc/gitattributes"
+    printf '[core]\n\tautocrlf = true\n' >"$scratch/etc/gitconfig"
+    in_etc_with_attributes() {
+        # shellcheck disable=SC2016 # the arguments of the namespace's shell
+        unshare --mount --propagation private sh -c 'mount --bind "$0" /etc && exec "$@"' "$scratch/etc" "$@"
+    }
+    taken=$(in_etc_with_attributes "${as_user[@]}" env HOME="$scratch/home" git -C "$clone" check-attr eol -- README.md)
+    [ "$taken" = "README.md: eol: crlf" ] || fail "git does not take the planted /etc/gitattributes: $taken"
+    taken=$(in_etc_with_attributes git config --system core.autocrlf)
+    [ "$taken" = true ] || fail "git does not take the planted /etc/gitconfig: $taken"
+    rm -rf "$clone/build/garble-$version"
+    # shellcheck disable=SC2016 # the arguments of the release's shell
+    in_etc_with_attributes "${as_user[@]}" env -i PATH="$PATH" HOME="$scratch/home" TMPDIR="$scratch/tmp" \
+        sh -c 'cd "$0" && exec packaging/release' "$clone" >"$scratch/system-attributes.log" 2>&1 ||
+        fail "the release beside /etc/gitattributes and /etc/gitconfig failed: $(cat "$scratch/system-attributes.log")"
+    cmp -s "$sums" "$scratch/clean.sums" ||
+        fail "the release beside /etc/gitattributes and /etc/gitconfig differs from the clean one: $(diff "$scratch/clean.sums" "$sums")"
 fi
 echo "release: the same SHA256SUMS beside every variable, tool, file and setting that could change them; a second release, a wait, the signals, marked and edited files, a killed release and a failing package each refused, stopped or cleared as they should"
