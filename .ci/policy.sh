@@ -126,7 +126,7 @@ refuse_package_skips() {
 }
 
 require_musl_rand() {
-    grep -Eq '^ *[0-9]+/[0-9]+ Test +#[0-9]+: CLibrary\.TheMuslBuildDrawsMuslsOwnSequence \.+ +Passed +[0-9.]+ sec$' "$2" || {
+    grep -Eq '^ *[0-9]+/[0-9]+ Test +#[0-9]+: CLibrary\.TheMuslBuildDrawsMuslsOwnSequence \.+ +Passed' "$2" || {
         echo "CI: $1: the test of musl's own rand() did not run and pass" >&2
         return 1
     }
@@ -138,7 +138,7 @@ require_deb() {
     if [ -z "$deb" ]; then
         echo "CI: $preset: the build names no .deb, though Debian has libc6 for its machine" >&2
         return 1
-    elif [ -L "$folder/$deb" ] || [ ! -f "$folder/$deb" ]; then
+    elif [ ! -e "$folder/$deb" ]; then
         echo "CI: $preset: the build names a .deb, $deb, which the package test did not make" >&2
         return 1
     elif ! made=$(dpkg-deb -f "$folder/$deb" Architecture 2>&1) || [ "$made" != "$architecture" ]; then

@@ -114,7 +114,8 @@ printf '%s\n' 'Package: garble' 'Version: 1' 'Architecture: arm64' 'Maintainer: 
 dpkg-deb --root-owner-group --build "$scratch/deb" "$scratch/made/garble_1_arm64.deb" >/dev/null
 require_deb p glibc '' garble_1_arm64.deb "$scratch/made" arm64 || fail "a .deb made was refused"
 refused require_deb p glibc '' garble_1_arm64.deb "$scratch/made" armhf || fail "a .deb of another machine was taken"
-refused require_deb p glibc '' garble_1_armhf.deb "$scratch/made" armhf || fail "a .deb that was not made was taken"
+require_deb p glibc '' garble_1_armhf.deb "$scratch/made" armhf 2>"$scratch/said" && fail "a .deb that was not made was taken"
+grep -q 'which the package test did not make' "$scratch/said" || fail "a .deb not made was not named so: $(cat "$scratch/said")"
 : >"$scratch/made/garble_1_armhf.deb"
 refused require_deb p glibc '' garble_1_armhf.deb "$scratch/made" armhf || fail "an empty .deb was taken"
 ln -s /etc/passwd "$scratch/made/garble_1_i386.deb"
