@@ -45,11 +45,11 @@ cmp -s "$scratch/list" "$scratch/no-musl-list" ||
     fail "the list differs where arm64's musl is missing: $(diff "$scratch/list" "$scratch/no-musl-list")"
 # A row that is a symbolic link to itself is named as a row that cannot be
 # read.
-ln -s zz.cmake "$scratch/source/cmake/machine/zz.cmake"
+ln -s no-such-machine.cmake "$scratch/source/cmake/machine/no-such-machine.cmake"
 (cd "$scratch/source" && cmake -P cmake/machines.cmake) >"$scratch/said" 2>&1 && fail "a row that cannot be read was taken"
-grep -q 'cmake/machine/zz.cmake cannot be read' "$scratch/said" ||
+grep -q 'cmake/machine/no-such-machine.cmake cannot be read' "$scratch/said" ||
     fail "the row that cannot be read was not named: $(cat "$scratch/said")"
-rm "$scratch/source/cmake/machine/zz.cmake"
+rm "$scratch/source/cmake/machine/no-such-machine.cmake"
 mkdir "$scratch/work"
 cmake -DSOURCE_DIR="$scratch/source" -DWORK="$scratch/work" -P tests/presets_test.cmake >"$scratch/said" 2>&1 ||
     fail "the presets test failed where arm64's musl is missing: $(cat "$scratch/said")"

@@ -250,6 +250,16 @@ for mark in skip-worktree assume-unchanged; do
     git_in_clone checkout -q README.md
 done
 
+# A tracked file whose executable bit is not the commit's is refused,
+# naming it.
+for change in "-x +x packaging/prepare not executable" "+x -x README.md executable"; do
+    read -r mode committed file said <<<"$change"
+    chmod "$mode" "$clone/$file"
+    release "$scratch/mode.log" && fail "$file, chmod $mode, was taken: $(cat "$scratch/mode.log")"
+    grep -q "$file: $said" "$scratch/mode.log" || fail "$file, chmod $mode, was not named: $(cat "$scratch/mode.log")"
+    chmod "$committed" "$clone/$file"
+done
+
 # The release's own clone, edited between its builds, stops it, naming
 # the file changed and the file added.
 start_at_the_gate "$scratch/clone-edited.log"
@@ -328,7 +338,7 @@ if [ "$(id -u)" = 0 ]; then
     tree=$scratch/root-tree
     cp -a "$clone" "$tree"
     chown -R 0:0 "$tree"
-    touch "$tree/cmake/machine/zz64.cmake"
+    touch "$tree/cmake/machine/no-such-machine.cmake"
     root_release() {
         (cd "$tree" && exec env -i PATH="$PATH" HOME="$scratch/root-home" \
             DEB_CFLAGS_APPEND=-O1 http_proxy=http://127.0.0.1:9 packaging/release) >"$1" 2>&1
@@ -357,7 +367,7 @@ if [ "$(id -u)" = 0 ]; then
     ! grep -q 'variable DEB_CFLAGS_APPEND=' "$scratch/prepared" ||
         fail "prepare was given what could change a file: $(cat "$scratch/prepared")"
     grep -q '^preset=release ' "$scratch/prepared" || fail "prepare read no list: $(cat "$scratch/prepared")"
-    ! grep -q zz64 "$scratch/prepared" || fail "prepare read the tree's untracked row: $(cat "$scratch/prepared")"
+    ! grep -q no-such-machine "$scratch/prepared" || fail "prepare read the tree's untracked row: $(cat "$scratch/prepared")"
     # The system's git settings and attributes, in a mount namespace whose
     # /etc has them: git is seen to take them there, and the release not.
     cp -a /etc "$scratch/etc"
